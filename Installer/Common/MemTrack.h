@@ -1,0 +1,65 @@
+// Tracked memory: guarded, registered heap blocks, so that overruns and stray
+// or repeated releases are caught and reported with the allocating file and line.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+constexpr std::uint32_t GUARD_WORD = 0x44454144; // "DAED" in memory
+constexpr unsigned char ALLOCATION_FILL = 0xCD;
+constexpr unsigned char RELEASE_FILL = 0xDE;
+
+// The data starts this far into its heap block, the leading guard word right
+// before it, so that the data keeps the heap's alignment.
+constexpr std::size_t MEMTRACK_LEAD_BYTES = alignof(std::max_align_t) > 4
+                                                ? alignof(std::max_align_t)
+                                                : 4;
+
+struct MemTrackRecord {
+    void* pointer;
+    const char* file;
+    std::int32_t size;
+    std::int32_t line;
+    MemTrackRecord* next;
+};
+
+class MemTrack {
+public:
+    static void init();
+    static void add(void* heapBlock, std::int32_t size, const char* file, std::int32_t line);
+    static void del(void* pointer);
+    static void check();
+    static void* newOwner(void* pointer, const char* file, std::int32_t line);
+
+    static bool enabled();
+    static std::int32_t allocationCount();
+    static std::int32_t deleteCount();
+    static std::int32_t liveBytes();
+    // The live record of pointer, or null.
+    static const MemTrackRecord* findLive(const void* pointer);
+};
+
+// The allocation and release steps behind NEW and trackedDelete.
+void* trackedNew(std::size_t size, const char* file, std::int32_t line);
+void trackedRelease(void* pointer);
+
+// Allocation service for code that allocates on someone else's behalf.
+void* trackedAllocFor(std::int32_t size, const char* file, std::int32_t line);
+
+void* operator new(std::size_t size, const char* file, std::int32_t line);
+void* operator new[](std::size_t size, const char* file, std::int32_t line);
+void operator delete(void* pointer, const char* file, std::int32_t line) noexcept;
+void operator delete[](void* pointer, const char* file, std::int32_t line) noexcept;
+
+// Every module names itself in kSourcePath; NEW tags the block with it.
+#define NEW new (kSourcePath, __LINE__)
+
+// Releases an object or a buffer from NEW; null is ignored. Arrays must be of
+// trivially destructible elements, so that they carry no element count.
+template <class T> void trackedDelete(T* pointer) {
+    if (pointer == nullptr) {
+        return;
+    }
+    pointer->~T();
+    trackedRelease(const_cast<void*>(static_cast<const volatile void*>(pointer)));
+}

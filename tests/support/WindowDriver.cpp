@@ -1,0 +1,119 @@
+// Plays the user through window messages only: find windows, read controls, click, answer boxes.
+#include "WindowDriver.h"
+
+#include <vector>
+
+namespace driver {
+namespace {
+
+constexpr DWORD POLL_MS = 20;
+constexpr const char* DIALOG_CLASS = "#32770";
+
+struct WindowQuery {
+    DWORD processId;
+    const char* className;
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK matchWindow(HWND window, LPARAM context) {
+    auto* query = reinterpret_cast<WindowQuery*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != query->processId || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    char name[256];
+    if (query->className != nullptr &&
+        (GetClassNameA(window, name, sizeof name) == 0 || lstrcmpiA(name, query->className) != 0)) {
+        return TRUE;
+    }
+    if (query->caption != nullptr && windowText(window) != query->caption) {
+        return TRUE;
+    }
+    query->found = window;
+    return FALSE;
+}
+
+HWND findWindow(DWORD processId, const char* className, const char* caption) {
+    WindowQuery query{processId, className, caption, nullptr};
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&query));
+    return query.found;
+}
+
+} // namespace
+
+HWND waitForWindow(DWORD processId, const char* className, const char* caption, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND window = findWindow(processId, className, caption)) {
+            return window;
+        }
+        if (GetTickCount() - start >= timeoutMs) {
+            return nullptr;
+        }
+        Sleep(POLL_MS);
+    }
+}
+
+std::string windowText(HWND window) {
+    // WM_GETTEXT rather than GetWindowText, which does not read other processes' controls.
+    const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    return text.data();
+}
+
+std::string controlText(HWND dialog, int controlId) {
+    HWND control = GetDlgItem(dialog, controlId);
+    return control != nullptr ? windowText(control) : std::string();
+}
+
+bool controlEnabled(HWND dialog, int controlId) {
+    HWND control = GetDlgItem(dialog, controlId);
+    return control != nullptr && IsWindowEnabled(control);
+}
+
+bool controlVisible(HWND dialog, int controlId) {
+    HWND control = GetDlgItem(dialog, controlId);
+    return control != nullptr && IsWindowVisible(control);
+}
+
+void clickControl(HWND dialog, int controlId) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(controlId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, controlId)));
+}
+
+bool readMessageBox(DWORD processId, const char* caption, MessageBoxSeen& seen, DWORD timeoutMs) {
+    HWND box = waitForWindow(processId, DIALOG_CLASS, caption, timeoutMs);
+    if (box == nullptr) {
+        return false;
+    }
+    seen.window = box;
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.caption = windowText(box);
+    seen.text = controlText(box, MESSAGE_BOX_TEXT_ID);
+    return true;
+}
+
+bool answerMessageBox(DWORD processId, const char* caption, int button, MessageBoxSeen& seen,
+                      DWORD timeoutMs) {
+    if (!readMessageBox(processId, caption, seen, timeoutMs)) {
+        return false;
+    }
+    clickControl(seen.window, button);
+    return waitForWindowGone(seen.window);
+}
+
+bool waitForWindowGone(HWND window, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (IsWindow(window)) {
+        if (GetTickCount() - start >= timeoutMs) {
+            return false;
+        }
+        Sleep(POLL_MS);
+    }
+    return true;
+}
+
+} // namespace driver

@@ -1,0 +1,43 @@
+// Plays the user through window messages only: find windows, read controls, click, answer boxes.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace driver {
+
+constexpr DWORD DEFAULT_WAIT_MS = 15000;
+constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
+
+// A visible top-level window of the process whose class and caption match
+// (null matches any); waits up to timeoutMs, null when none appeared.
+HWND waitForWindow(DWORD processId, const char* className, const char* caption,
+                   DWORD timeoutMs = DEFAULT_WAIT_MS);
+
+std::string windowText(HWND window);
+std::string controlText(HWND dialog, int controlId);
+bool controlEnabled(HWND dialog, int controlId);
+bool controlVisible(HWND dialog, int controlId);
+
+// Clicks a button the way the user does: the dialog receives BN_CLICKED from it.
+void clickControl(HWND dialog, int controlId);
+
+struct MessageBoxSeen {
+    HWND window = nullptr;
+    HWND owner = nullptr;
+    std::string caption;
+    std::string text;
+};
+
+// Waits for a message box of the process (any caption when caption is null) and reads it.
+bool readMessageBox(DWORD processId, const char* caption, MessageBoxSeen& seen,
+                    DWORD timeoutMs = DEFAULT_WAIT_MS);
+
+// readMessageBox, then closes the box with the given button and waits until it is gone.
+bool answerMessageBox(DWORD processId, const char* caption, int button, MessageBoxSeen& seen,
+                      DWORD timeoutMs = DEFAULT_WAIT_MS);
+
+// Waits for the window to be destroyed.
+bool waitForWindowGone(HWND window, DWORD timeoutMs = DEFAULT_WAIT_MS);
+
+} // namespace driver
