@@ -1,0 +1,12 @@
+// The localised text table: every caption and message, fetched by text id from install.iff.
+#pragma once
+#include <cstdint>
+
+// Locates install.iff (working directory, recorded installation, drive root, CD) and
+// loads its table; false when the file was not found and the user gave up.
+bool loadTranslations();
+
+// The text with that id, or "INSTALLER BUG STRING" outside the table; never null.
+const char* translate(std::int32_t id);
+
+void freeTranslations();
