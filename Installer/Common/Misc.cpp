@@ -1,10 +1,17 @@
-// Misc: the fatal report, message boxes owned by the front window, and window centring.
+// Misc: the fatal report, message boxes, window centring, starting programs, the single-instance
+// lock, system folders and free disk space.
 #include "Misc.h"
 
 #include "HwndStck.h"
+#include "MemTrack.h"
 #include "TextFormat.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
+
+constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\Misc";
 
 char fatalText[512];
 char messageText[4096];
@@ -49,4 +56,184 @@ void centerWindow(HWND window) {
     if (!SetWindowPos(window, HWND_TOP, x, y, width, height, 0)) {
         fatal("!SetWindowPos");
     }
+}
+
+const char* const PROGRAM_MUTEX_NAMES[PROGRAM_MUTEX_COUNT] = {
+    "SL: Farreach DirectX Installer Mutex",
+    "SL: Farreach Relauncher Mutex",
+    "SL: Farreach Launcher/Installer Mutex",
+    "SL: Farreach Desktop Launcher Mutex",
+    "SL: Farreach UnInstall Mutex",
+    "SL: Farreach Mutex",
+    "SL: Farreach Renamer",
+};
+
+namespace {
+
+char* copyOfPrefix(const char* text, std::size_t length) {
+    char* copy = NEW char[length + 1];
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+char* joinCommandLine(const char* program, const char* arguments) {
+    const std::size_t size = std::strlen(program) + std::strlen(arguments) + 4;
+    char* commandLine = NEW char[size];
+    std::snprintf(commandLine, size, "%s %s", program, arguments);
+    return commandLine;
+}
+
+// Waits for the process; false when no exit code can be had.
+bool waitForExitCode(HANDLE process, DWORD* exitCode) {
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process, &code) || code == STILL_ACTIVE) {
+        return false;
+    }
+    if (exitCode != nullptr) {
+        *exitCode = code;
+    }
+    return true;
+}
+
+void releaseMutex(HANDLE mutex) {
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
+
+bool isExcluded(std::int32_t index, std::int32_t excludedCount, const std::int32_t* excluded) {
+    for (std::int32_t i = 0; i < excludedCount; ++i) {
+        if (excluded[i] == index) {
+            return true;
+        }
+    }
+    return false;
+}
+
+using FolderQuery = UINT(WINAPI*)(LPSTR, UINT);
+
+bool getFolder(FolderQuery query, char*& buffer, std::int32_t& capacity, std::int32_t extra) {
+    UINT length = query(buffer, static_cast<UINT>(capacity));
+    if (length == 0) {
+        return false;
+    }
+    // A result that did not fit counts the terminator too.
+    const bool fitted = length < static_cast<UINT>(capacity);
+    const std::int32_t folderLength = static_cast<std::int32_t>(fitted ? length : length - 1);
+    const std::int32_t needed = folderLength + 1 + extra + 1;
+    if (needed > capacity) {
+        trackedDelete(buffer);
+        buffer = NEW char[needed];
+        capacity = needed;
+        length = query(buffer, static_cast<UINT>(capacity));
+        if (length == 0 || length >= static_cast<UINT>(capacity)) {
+            return false;
+        }
+    }
+    const std::size_t end = std::strlen(buffer);
+    if (end == 0 || buffer[end - 1] != '\\') {
+        buffer[end] = '\\';
+        buffer[end + 1] = '\0';
+    }
+    return true;
+}
+
+} // namespace
+
+std::int32_t execute(const char* program, const char* arguments, HWND window, bool wait,
+                     DWORD* exitCode) {
+    if (exitCode != nullptr) {
+        *exitCode = 0;
+    }
+    const char* lastBackslash = std::strrchr(program, '\\');
+    if (lastBackslash == nullptr) {
+        messageTextArgs("(MISC (1)) Execution Error:", MB_OK, "execute: !valid path in .exe: '%s'",
+                        program);
+        return EXECUTE_NO_FOLDER;
+    }
+    char* folder = copyOfPrefix(program, static_cast<std::size_t>(lastBackslash - program) + 1);
+    char* commandLine = arguments != nullptr ? joinCommandLine(program, arguments) : nullptr;
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::int32_t result = EXECUTE_STARTED;
+    if (!CreateProcessA(program, commandLine, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                        nullptr, folder, &startup, &process)) {
+        messageTextArgs("(MISC (2)) Cannot execute file:", MB_OK, "%s, %d", program,
+                        static_cast<int>(GetLastError()));
+        result = EXECUTE_FAILED;
+    } else {
+        const bool wasVisible = window != nullptr && IsWindowVisible(window);
+        if (wasVisible) {
+            ShowWindow(window, SW_HIDE);
+        }
+        if (wait && !waitForExitCode(process.hProcess, exitCode)) {
+            result = EXECUTE_FAILED;
+        }
+        if (wasVisible) {
+            ShowWindow(window, SW_SHOW);
+            InvalidateRect(window, nullptr, TRUE);
+            SetFocus(window);
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    trackedDelete(commandLine);
+    trackedDelete(folder);
+    return result;
+}
+
+HANDLE acquireSingleInstance(std::int32_t own, std::int32_t excludedCount,
+                             const std::int32_t* excluded, bool showMessage) {
+    HANDLE held = nullptr;
+    bool foundRunning = false;
+    for (std::int32_t index = 0; index < PROGRAM_MUTEX_COUNT && !foundRunning; ++index) {
+        if (isExcluded(index, excludedCount, excluded)) {
+            continue;
+        }
+        HANDLE mutex = CreateMutexA(nullptr, TRUE, PROGRAM_MUTEX_NAMES[index]);
+        if (mutex == nullptr) {
+            if (held != nullptr) {
+                releaseMutex(held);
+            }
+            return nullptr;
+        }
+        foundRunning = GetLastError() == ERROR_ALREADY_EXISTS;
+        if (foundRunning && showMessage) {
+            messageTextArgs("Notice", MB_ICONEXCLAMATION, "%s is already running",
+                            PROGRAM_MUTEX_NAMES[index]);
+        }
+        if (index == own) {
+            held = mutex;
+        } else {
+            releaseMutex(mutex);
+        }
+    }
+    if (held != nullptr && foundRunning) {
+        releaseMutex(held);
+        return nullptr;
+    }
+    return held;
+}
+
+bool getWindowsDirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra) {
+    return getFolder(GetWindowsDirectoryA, buffer, capacity, extra);
+}
+
+bool getSystemDirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra) {
+    return getFolder(GetSystemDirectoryA, buffer, capacity, extra);
+}
+
+bool getFreeDiskSpace(const char* path, std::uint64_t& freeBytes) {
+    char root[] = "c:\\";
+    root[0] = path[0];
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+    if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                           &totalClusters)) {
+        return false;
+    }
+    freeBytes = std::uint64_t(freeClusters) * sectorsPerCluster * bytesPerSector;
+    return true;
 }

@@ -1,8 +1,11 @@
-// Misc: the fatal report, message boxes owned by the front window, and window centring.
+// Misc: the fatal report, message boxes, window centring, starting programs, the single-instance
+// lock, system folders and free disk space.
 #pragma once
 #include "Fatal.h"
 
 #include <windows.h>
+
+#include <cstdint>
 
 // Shows a box owned by HwndStack::top; returns the button that closed it.
 int messageBox(const char* text, const char* caption, UINT type);
@@ -12,3 +15,32 @@ int messageTextArgs(const char* caption, UINT type, const char* format, ...) PRI
 
 // Centres the window on the primary screen and raises it.
 void centerWindow(HWND window);
+
+// --- Other programs and the product's single-instance lock ---
+
+constexpr std::int32_t PROGRAM_MUTEX_COUNT = 7;
+extern const char* const PROGRAM_MUTEX_NAMES[PROGRAM_MUTEX_COUNT];
+
+constexpr std::int32_t EXECUTE_STARTED = 1;
+constexpr std::int32_t EXECUTE_FAILED = -1;
+constexpr std::int32_t EXECUTE_NO_FOLDER = 0;
+
+// Starts program in its own folder; hides window while it runs and, with wait,
+// waits for it. Returns EXECUTE_STARTED, EXECUTE_FAILED or EXECUTE_NO_FOLDER.
+std::int32_t execute(const char* program, const char* arguments, HWND window, bool wait,
+                     DWORD* exitCode);
+
+// Takes entry own of PROGRAM_MUTEX_NAMES unless another program of the product
+// holds one of the entries not excluded; the held mutex or null.
+HANDLE acquireSingleInstance(std::int32_t own, std::int32_t excludedCount,
+                             const std::int32_t* excluded, bool showMessage);
+
+// --- System folders and disk space ---
+
+// Fills the tracked buffer with the folder and a trailing backslash, replacing the
+// buffer by a larger one when it lacks room for extra more characters.
+bool getWindowsDirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra);
+bool getSystemDirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra);
+
+// Free bytes of the drive that path starts with.
+bool getFreeDiskSpace(const char* path, std::uint64_t& freeBytes);

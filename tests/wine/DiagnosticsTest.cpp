@@ -1,4 +1,5 @@
 // Message boxes owned by the front window, the shared message text, and window centring.
+#include "BoxAnswer.h"
 #include "FatalBoxes.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
@@ -8,30 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 namespace {
-
-// Answers the next box of this process from a second thread while the test thread shows it.
-class BoxAnswer {
-public:
-    explicit BoxAnswer(int button)
-        : thread_([this, button] {
-              answered_ = driver::answerMessageBox(GetCurrentProcessId(), nullptr, button, seen_);
-          }) {}
-    const driver::MessageBoxSeen& seen() {
-        if (thread_.joinable()) {
-            thread_.join();
-            EXPECT_TRUE(answered_) << "no message box appeared";
-        }
-        return seen_;
-    }
-
-private:
-    driver::MessageBoxSeen seen_;
-    bool answered_ = false;
-    std::thread thread_;
-};
 
 HWND createPopup(int width, int height) {
     return CreateWindowExA(0, "STATIC", "test window", WS_POPUP, 10, 20, width, height, nullptr,

@@ -1,0 +1,215 @@
+// Starting programs, the product's mutex table, system folders and free disk space.
+#include "BoxAnswer.h"
+#include "HwndStck.h"
+#include "MemTrack.h"
+#include "Misc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr const char* kSourcePath = "tools\\Tests\\ProgramsTest";
+
+std::string testFolder() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string file(path, length);
+    return file.substr(0, file.find_last_of('\\') + 1);
+}
+
+std::string standInPath() {
+    return testFolder() + "..\\support\\standin.exe";
+}
+
+// A scratch folder with a copy of the stand-in at relative path, made the current directory.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        path_ = std::string(temp) + "starlance-programs-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(path_.c_str(), nullptr);
+        GetCurrentDirectoryA(MAX_PATH, previous_);
+        SetCurrentDirectoryA(path_.c_str());
+        record_ = path_ + "\\record.txt";
+        SetEnvironmentVariableA("STARLANCE_RECORD", record_.c_str());
+    }
+    ~ScratchFolder() {
+        SetCurrentDirectoryA(previous_);
+        SetEnvironmentVariableA("STARLANCE_RECORD", nullptr);
+        SetEnvironmentVariableA("STARLANCE_EXIT_CODE", nullptr);
+        std::string command = "cmd /c rmdir /s /q \"" + path_ + "\"";
+        std::system(command.c_str());
+    }
+    void placeStandIn(const std::string& relative) {
+        const std::string target = path_ + "\\" + relative;
+        CreateDirectoryA(target.substr(0, target.find_last_of('\\')).c_str(), nullptr);
+        ASSERT_TRUE(CopyFileA(standInPath().c_str(), target.c_str(), FALSE)) << target;
+    }
+    // The command line and working directory the stand-in recorded.
+    std::pair<std::string, std::string> recorded() const {
+        std::ifstream file(record_);
+        std::string commandLine, folder;
+        std::getline(file, commandLine);
+        std::getline(file, folder);
+        return {commandLine, folder};
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string record_;
+    char previous_[MAX_PATH];
+};
+
+class ProgramsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MemTrack::init();
+        HwndStack::create();
+        HwndStack::push(nullptr);
+    }
+    void TearDown() override { HwndStack::destroy(); }
+};
+
+TEST_F(ProgramsTest, ExecuteRunsTheProgramInItsFolderWithItsArguments) {
+    ScratchFolder scratch;
+    scratch.placeStandIn("DxSetup\\Setup.exe");
+    SetEnvironmentVariableA("STARLANCE_EXIT_CODE", "1");
+    DWORD exitCode = 99;
+    EXPECT_EQ(execute("DxSetup\\Setup.exe", "DirectX v5.0 Setup", nullptr, true, &exitCode),
+              EXECUTE_STARTED);
+    EXPECT_EQ(exitCode, 1u);
+    const auto [commandLine, folder] = scratch.recorded();
+    EXPECT_EQ(commandLine, "DxSetup\\Setup.exe DirectX v5.0 Setup");
+    EXPECT_EQ(folder, scratch.path() + "\\DxSetup");
+}
+
+TEST_F(ProgramsTest, ExecuteHidesTheWindowWhileWaitingAndShowsItAgain) {
+    ScratchFolder scratch;
+    scratch.placeStandIn("game\\DarkTide.exe");
+    HWND window = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    const std::string program = scratch.path() + "\\game\\DarkTide.exe";
+    EXPECT_EQ(execute(program.c_str(), nullptr, window, true, nullptr), EXECUTE_STARTED);
+    EXPECT_TRUE(IsWindowVisible(window));
+    // Without arguments the platform builds the command line from the program path.
+    EXPECT_NE(scratch.recorded().first.find("DarkTide.exe"), std::string::npos);
+    DestroyWindow(window);
+}
+
+TEST_F(ProgramsTest, ExecuteReportsAPathWithoutFolderAndAMissingProgram) {
+    struct Case {
+        const char* program;
+        std::int32_t result;
+        const char* caption;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"DarkTide.exe", EXECUTE_NO_FOLDER,
+         "(MISC (1)) Execution Error:", "execute: !valid path in .exe: 'DarkTide.exe'"},
+        {"C:\\windows\\absent.exe", EXECUTE_FAILED,
+         "(MISC (2)) Cannot execute file:", "C:\\windows\\absent.exe, 2"},
+    };
+    for (const Case& c : cases) {
+        BoxAnswer answer(IDOK);
+        DWORD exitCode = 42;
+        EXPECT_EQ(execute(c.program, nullptr, nullptr, true, &exitCode), c.result) << c.program;
+        EXPECT_EQ(exitCode, 0u) << c.program;
+        EXPECT_EQ(answer.seen().caption, c.caption);
+        EXPECT_EQ(answer.seen().text, c.text);
+    }
+}
+
+bool mutexExists(std::int32_t index) {
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, PROGRAM_MUTEX_NAMES[index]);
+    if (mutex == nullptr) {
+        return false;
+    }
+    CloseHandle(mutex);
+    return true;
+}
+
+HANDLE holdMutex(std::int32_t index) {
+    return CreateMutexA(nullptr, TRUE, PROGRAM_MUTEX_NAMES[index]);
+}
+
+const std::int32_t kDirectXEntry[] = {0};
+
+TEST_F(ProgramsTest, LockIsTakenWhenNoOtherProgramRuns) {
+    HANDLE directX = holdMutex(0);
+    HANDLE held = acquireSingleInstance(2, 1, kDirectXEntry, false);
+    ASSERT_NE(held, nullptr);
+    for (std::int32_t index = 1; index < PROGRAM_MUTEX_COUNT; ++index) {
+        EXPECT_EQ(mutexExists(index), index == 2) << PROGRAM_MUTEX_NAMES[index];
+    }
+    // Now a second launcher is refused.
+    EXPECT_EQ(acquireSingleInstance(2, 1, kDirectXEntry, false), nullptr);
+    ReleaseMutex(held);
+    CloseHandle(held);
+    CloseHandle(directX);
+}
+
+TEST_F(ProgramsTest, LockIsRefusedWhileAnotherProgramRuns) {
+    for (std::int32_t running : {1, 4, 6}) {
+        HANDLE other = holdMutex(running);
+        EXPECT_EQ(acquireSingleInstance(2, 1, kDirectXEntry, false), nullptr) << running;
+        for (std::int32_t index = 1; index < PROGRAM_MUTEX_COUNT; ++index) {
+            EXPECT_EQ(mutexExists(index), index == running)
+                << "running " << running << ", entry " << index;
+        }
+        ReleaseMutex(other);
+        CloseHandle(other);
+    }
+}
+
+TEST_F(ProgramsTest, LockNamesTheRunningProgramWhenAsked) {
+    HANDLE other = holdMutex(3);
+    BoxAnswer answer(IDOK);
+    EXPECT_EQ(acquireSingleInstance(2, 1, kDirectXEntry, true), nullptr);
+    EXPECT_EQ(answer.seen().caption, "Notice");
+    EXPECT_EQ(answer.seen().text, "SL: Farreach Desktop Launcher Mutex is already running");
+    ReleaseMutex(other);
+    CloseHandle(other);
+}
+
+TEST_F(ProgramsTest, FoldersEndWithOneBackslashAndGrowTheBuffer) {
+    char expected[MAX_PATH];
+    GetWindowsDirectoryA(expected, MAX_PATH);
+    for (std::int32_t capacity : {4, 260}) {
+        std::int32_t size = capacity;
+        char* buffer = NEW char[size];
+        ASSERT_TRUE(getWindowsDirectory(buffer, size, 12)) << capacity;
+        EXPECT_EQ(std::string(buffer), std::string(expected) + "\\");
+        EXPECT_GE(size, std::int32_t(std::strlen(buffer) + 12 + 1));
+        std::strcat(buffer, "Control.exe"); // the room promised for extra characters
+        trackedDelete(buffer);
+    }
+    std::int32_t size = 260;
+    char* buffer = NEW char[size];
+    GetSystemDirectoryA(expected, MAX_PATH);
+    ASSERT_TRUE(getSystemDirectory(buffer, size, 12));
+    EXPECT_EQ(std::string(buffer), std::string(expected) + "\\");
+    trackedDelete(buffer);
+}
+
+TEST_F(ProgramsTest, FreeSpaceIsTheFull64BitCount) {
+    ULARGE_INTEGER available, total, free;
+    ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &available, &total, &free));
+    std::uint64_t bytes = 0;
+    ASSERT_TRUE(getFreeDiskSpace("C:\\games\\darktide\\", bytes));
+    // The disk is shared with other work: allow it to move a little between the two reads.
+    const std::uint64_t drift = 64ull << 20;
+    EXPECT_LT(bytes > free.QuadPart ? bytes - free.QuadPart : free.QuadPart - bytes, drift);
+
+    std::uint64_t untouched = 7;
+    EXPECT_FALSE(getFreeDiskSpace("?:\\", untouched));
+    EXPECT_EQ(untouched, 7u);
+}
+
+} // namespace
