@@ -1,0 +1,22 @@
+// Resource ids of every dialog, control and picture, named once for code and resource scripts.
+#pragma once
+
+// Launcher main window
+#define IDD_LAUNCHER 101
+#define IDB_LAUNCHER_SIDE 104
+#define IDB_LAUNCHER_TITLE 118
+#define IDC_INSTALL_PLAY 1000
+#define IDC_UNINSTALL 1001
+#define IDC_DIRECTX_SETUP 1003
+#define IDC_SELECT_VIDEO 1005
+#define IDC_PICTURE 1009
+#define IDC_CALIBRATE_JOYSTICK 1011
+#define IDC_VIEW_README 1013
+#define IDC_OPENGL_SETUP 1014
+#define IDC_READ_MANUAL 3
+
+// Notice window (DirectX too old)
+#define IDD_NOTICE 119
+#define IDC_NOTICE_TEXT 1045
+
+#define IDI_LAUNCHER 1
