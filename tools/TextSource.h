@@ -1,0 +1,12 @@
+// The text source of install.iff: every text id once, in order, with texts safe to show as they
+// are.
+#pragma once
+#include <istream>
+#include <string>
+#include <vector>
+
+// Reads the lines "<id> <text>" for the ids 0 to count - 1 ("#" lines and blank lines are
+// skipped). False with a message naming the line when an id is missing, repeated or beyond
+// the last, a line is not of that form, or a text holds a percent sign or a NUL byte.
+bool readTextSource(std::istream& source, int count, std::vector<std::string>& texts,
+                    std::string& error);
