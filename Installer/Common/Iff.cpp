@@ -204,6 +204,14 @@ void Iff::openImage(unsigned char* image, std::uint32_t length) {
     offset = nullptr;
 }
 
+void Iff::openCopy(const void* bytes, std::uint32_t length) {
+    auto* image = NEW unsigned char[length];
+    if (length > 0) {
+        std::memcpy(image, bytes, length);
+    }
+    openImage(image, length);
+}
+
 void Iff::close() {
     destroyBlocks(root->child);
     root->child = nullptr;
@@ -342,22 +350,28 @@ bool Iff::startSearch() {
     return curBlock != nullptr;
 }
 
-bool Iff::seekForm(std::uint32_t id, bool mustExist) {
+// The search behind seekForm and seekChunk; operation names the caller in the reports.
+IffBlock* Iff::seek(const char* operation, std::uint32_t id, bool wantForm, bool wrap,
+                    bool mustExist) {
     if (!startSearch()) {
         if (mustExist) {
-            fatal("seekForm('%s') end of data region", idToString(id));
+            fatal("%s('%s') end of data region", operation, idToString(id));
         }
-        return false;
+        return nullptr;
     }
-    IffBlock* form = search(id, true, true);
-    if (form == nullptr) {
-        if (mustExist) {
-            fatal("!seekForm '%s'", idToString(id));
-        }
-        return false;
+    IffBlock* found = search(id, wantForm, wrap);
+    if (found == nullptr && mustExist) {
+        fatal("!%s '%s'", operation, idToString(id));
     }
-    enter(form);
-    return true;
+    return found;
+}
+
+bool Iff::seekForm(std::uint32_t id, bool mustExist) {
+    IffBlock* form = seek("seekForm", id, true, true, mustExist);
+    if (form != nullptr) {
+        enter(form);
+    }
+    return form != nullptr;
 }
 
 bool Iff::enterForm(bool mustExist) {
@@ -378,22 +392,13 @@ bool Iff::enterForm(bool mustExist) {
     return true;
 }
 
+// ROOT holds no chunks of a file, so a chunk search there does not wrap.
 bool Iff::seekChunk(std::uint32_t id, bool mustExist) {
-    if (!startSearch()) {
-        if (mustExist) {
-            fatal("seekChunk('%s') end of data region", idToString(id));
-        }
-        return false;
+    IffBlock* chunk = seek("seekChunk", id, false, currentForm() != root, mustExist);
+    if (chunk != nullptr) {
+        makeCurrentChunk(chunk);
     }
-    IffBlock* chunk = search(id, false, currentForm() != root);
-    if (chunk == nullptr) {
-        if (mustExist) {
-            fatal("!seekChunk '%s'", idToString(id));
-        }
-        return false;
-    }
-    makeCurrentChunk(chunk);
-    return true;
+    return chunk != nullptr;
 }
 
 bool Iff::enterChunk(bool mustExist) {

@@ -49,6 +49,8 @@ public:
     void open(const char* path);
     // Parses image, a NEW buffer of length bytes that the object takes over.
     void openImage(unsigned char* image, std::uint32_t length);
+    // Parses a copy of length bytes that stay the caller's.
+    void openCopy(const void* bytes, std::uint32_t length);
     // Drops every block under ROOT; the object is then ready for building.
     void close();
 
@@ -96,6 +98,8 @@ private:
     void makeCurrentChunk(IffBlock* chunk);
     bool startSearch();
     IffBlock* search(std::uint32_t id, bool wantForm, bool wrap);
+    IffBlock* seek(const char* operation, std::uint32_t id, bool wantForm, bool wrap,
+                   bool mustExist);
     IffBlock* firstOfKind(bool wantForm);
 
     IffBlock* root;

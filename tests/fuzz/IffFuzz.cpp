@@ -2,15 +2,11 @@
 // can be walked and read through the navigation calls, and written back to a stable form.
 #include "FuzzFatal.h"
 #include "Iff.h"
-#include "MemTrack.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace {
-
-constexpr const char* kSourcePath = "tools\\Tests\\IffFuzz";
 
 struct Run {
     Iff* file;
@@ -30,14 +26,6 @@ public:
 private:
     std::string& bytes;
 };
-
-void openCopy(Iff& file, const void* bytes, std::size_t size) {
-    auto* image = NEW unsigned char[size];
-    if (size > 0) {
-        std::memcpy(image, bytes, size);
-    }
-    file.openImage(image, static_cast<std::uint32_t>(size));
-}
 
 // Visits every block through the navigation calls, reading each chunk in pieces.
 void readEverything(Iff& file) {
@@ -65,7 +53,7 @@ void readEverything(Iff& file) {
 
 void parseWalkAndWrite(void* context) {
     Run& run = *static_cast<Run*>(context);
-    openCopy(*run.file, run.bytes, run.size);
+    run.file->openCopy(run.bytes, static_cast<std::uint32_t>(run.size));
     readEverything(*run.file);
     StringOutput output(*run.written);
     run.file->writeTo(output);

@@ -2,7 +2,6 @@
 // a loaded table answers every id inside and outside it from within the TEXT bytes.
 #include "FuzzFatal.h"
 #include "Iff.h"
-#include "MemTrack.h"
 #include "Translate.h"
 #include "TranslateTable.h"
 
@@ -10,8 +9,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr const char* kSourcePath = "tools\\Tests\\TextTableFuzz";
 
 struct Run {
     Iff* file;
@@ -21,11 +18,7 @@ struct Run {
 
 void load(void* context) {
     Run& run = *static_cast<Run*>(context);
-    auto* image = NEW unsigned char[run.size];
-    if (run.size > 0) {
-        std::memcpy(image, run.bytes, run.size);
-    }
-    run.file->openImage(image, static_cast<std::uint32_t>(run.size));
+    run.file->openCopy(run.bytes, static_cast<std::uint32_t>(run.size));
     loadTextTable(*run.file);
 }
 

@@ -1,16 +1,6 @@
 // Hand-made IFF file images for the parser and text-table tests, and a way to open them.
 #include "IffBytes.h"
 
-#include "MemTrack.h"
-
-#include <cstring>
-
-namespace {
-
-constexpr const char* kSourcePath = "tools\\Tests\\IffBytes";
-
-} // namespace
-
 namespace iffbytes {
 
 std::string bigEndian(std::uint32_t value) {
@@ -35,11 +25,7 @@ std::string form(const std::string& type, const std::string& children) {
 }
 
 void open(Iff& file, const std::string& bytes) {
-    auto* image = NEW unsigned char[bytes.size()];
-    if (!bytes.empty()) {
-        std::memcpy(image, bytes.data(), bytes.size());
-    }
-    file.openImage(image, static_cast<std::uint32_t>(bytes.size()));
+    file.openCopy(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 } // namespace iffbytes

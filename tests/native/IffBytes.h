@@ -18,7 +18,7 @@ std::string form(const std::string& type, const std::string& children);
 // A form header that claims size, whatever follows.
 std::string formHeader(const std::string& type, std::uint32_t size);
 
-// Opens a copy of bytes into file, as the platform loader would hand it over.
+// Opens a copy of bytes into file.
 void open(Iff& file, const std::string& bytes);
 
 // What Iff::writeTo sent.
