@@ -1,5 +1,4 @@
-// The text source of install.iff: every text id once, in order, with texts safe to show as they
-// are.
+// The text source of install.iff: each text id once and in order, every text safe to show.
 #pragma once
 #include <istream>
 #include <string>

@@ -1,5 +1,4 @@
-// Iff: the chunked container of install.iff, read whole into memory, navigated by
-// four-character ids, and built and written by our own tools.
+// Iff: the chunked container of install.iff, read whole and navigated by id; also built, written.
 #pragma once
 #include <cstdint>
 #include <type_traits>

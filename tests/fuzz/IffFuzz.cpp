@@ -1,5 +1,4 @@
-// Fuzz target of the IFF reader: any image parses or is refused by a fatal report; what parses
-// can be walked and read through the navigation calls, and written back to a stable form.
+// Fuzz target of the IFF reader: parse or refuse, walk and read, write back to a stable form.
 #include "FuzzFatal.h"
 #include "Iff.h"
 

@@ -1,5 +1,4 @@
-// Fuzz target of the text-table loader: any image loads or is refused by a fatal report, and
-// a loaded table answers every id inside and outside it from within the TEXT bytes.
+// Fuzz target of the text-table loader: load or refuse, then every id answers from the table.
 #include "FuzzFatal.h"
 #include "Iff.h"
 #include "Translate.h"

@@ -1,5 +1,4 @@
-// The Windows side of the data formats: FileIo and the path tests, Iff files through FileIo,
-// and where loadTranslations finds install.iff.
+// The data formats under Windows: FileIo and path tests, Iff files, where install.iff is found.
 #include "FatalBoxes.h"
 #include "FileIo.h"
 #include "Iff.h"
