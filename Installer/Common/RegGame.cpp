@@ -1,0 +1,557 @@
+// RegGame: the game's registration record, its uninstall entry and the list of extra files.
+#include "RegGame.h"
+
+#include "Fatal.h"
+#include "MemTrack.h"
+#include "Misc.h"
+#include "Registry.h"
+#include "TextIds.h"
+#include "Translate.h"
+
+#include <cstdio>
+#include <cstring>
+
+#define VENDOR_KEY "Software\\Kelvane"
+#define GAME_TITLE "Starlance Dark Tide"
+
+namespace {
+
+constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\RegGame";
+constexpr const char* kVendorPath = VENDOR_KEY "\\";
+constexpr const char* kGameKeyPath = VENDOR_KEY "\\" GAME_TITLE;
+constexpr const char* kUninstallBase = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+constexpr const char* kInstallDirValue = "Installed To:";
+constexpr const char* kExtraFileCountValue = "Extra File Count";
+constexpr const char* kDefaultExtraFiles[] = {"register.bin", "episode.bin", "inputmap.out"};
+constexpr std::size_t kPathCapacity = REGGAME_PATH_CAPACITY;
+
+struct Record {
+    char* installDir = nullptr;
+    char sourcePath[kPathCapacity] = "C:\\";
+    unsigned char installed = 0;
+    std::int32_t installSize = 0;
+    char* videoCardDescription = nullptr;
+    std::int32_t videoCardNumber = 0;
+    std::int32_t videoCardMajorVersion = 0;
+    std::int32_t videoCardMinorVersion = 0;
+} record;
+
+// The CD search may move the source drive before the record is loaded; saving then would
+// overwrite a registration with defaults, so the move waits for load.
+bool loadCalled = false;
+char pendingSourceDrive = 0;
+
+std::int32_t extraFileCount = 0;
+char* extraFileSlots[EXTRA_FILE_SLOTS] = {};
+
+// One value of the game key: where it lives in memory and the boxes of its failing steps.
+struct RecordValue {
+    const char* name;
+    char** heapText;
+    char* pathText;
+    unsigned char* flag;
+    std::int32_t* number;
+    int sizeQueryBox;
+    int loadBox;
+    int saveBox;
+};
+
+const RecordValue kRecordValues[] = {
+    {kInstallDirValue, &record.installDir, nullptr, nullptr, nullptr, 128, 138, 218},
+    {"Installed From:", nullptr, record.sourcePath, nullptr, nullptr, 0, 143, 224},
+    {"Dark Tide Installed", nullptr, nullptr, &record.installed, nullptr, 0, 148, 228},
+    {"Install Size:", nullptr, nullptr, nullptr, &record.installSize, 0, 153, 232},
+    {"Video Card Description:", &record.videoCardDescription, nullptr, nullptr, nullptr, 157, 167,
+     236},
+    {"Video Card Number", nullptr, nullptr, nullptr, &record.videoCardNumber, 0, 172, 240},
+    {"Video Card Major Version:", nullptr, nullptr, nullptr, &record.videoCardMajorVersion, 0, 177,
+     244},
+    {"Video Card Minor Version:", nullptr, nullptr, nullptr, &record.videoCardMinorVersion, 0, 182,
+     248},
+};
+
+void showDiagnostic(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", number);
+    MessageBoxA(nullptr, text, kSourcePath, MB_OK);
+}
+
+char* copyText(const char* text) {
+    const std::size_t size = std::strlen(text) + 1;
+    char* copy = NEW char[size];
+    std::memcpy(copy, text, size);
+    return copy;
+}
+
+void replaceText(char*& field, const char* text) {
+    char* copy = copyText(text);
+    trackedDelete(field);
+    field = copy;
+}
+
+char* joinPath(const char* directory, const char* name) {
+    const std::size_t directoryLength = std::strlen(directory);
+    const std::size_t nameLength = std::strlen(name);
+    char* path = NEW char[directoryLength + nameLength + 2];
+    std::memcpy(path, directory, directoryLength);
+    std::memcpy(path + directoryLength, name, nameLength + 1);
+    return path;
+}
+
+// Copies text into a buffer of capacity bytes; false, leaving it alone, when it does not fit.
+bool copyBounded(char* buffer, std::size_t capacity, const char* text) {
+    const std::size_t size = std::strlen(text) + 1;
+    if (size > capacity) {
+        return false;
+    }
+    std::memcpy(buffer, text, size);
+    return true;
+}
+
+bool endsWithBackslash(const char* text) {
+    const std::size_t length = std::strlen(text);
+    return length > 0 && text[length - 1] == '\\';
+}
+
+bool holdsText(const char* data, DWORD size) {
+    return size > 0 && std::memchr(data, '\0', size) != nullptr;
+}
+
+// Reads a string value into a buffer of capacity bytes; a value that does not fit or holds
+// no terminated text fails and leaves the buffer alone.
+bool readPath(Registry& key, const char* name, char* buffer, std::size_t capacity) {
+    char data[kPathCapacity];
+    DWORD size = static_cast<DWORD>(capacity < sizeof data ? capacity : sizeof data);
+    if (!key.queryValue(name, REG_SZ, data, &size) || !holdsText(data, size)) {
+        return false;
+    }
+    return copyBounded(buffer, capacity, data);
+}
+
+// Size first, then the text. The field keeps its buffer when that is long enough.
+bool readHeapText(Registry& key, const RecordValue& value) {
+    DWORD size = 0;
+    if (!key.queryValue(value.name, REG_SZ, nullptr, &size)) {
+        showDiagnostic(value.sizeQueryBox);
+        return false;
+    }
+    char* text = size > 0 ? NEW char[size] : nullptr;
+    DWORD stored = size;
+    if (text == nullptr || !key.queryValue(value.name, REG_SZ, text, &stored) ||
+        !holdsText(text, stored)) {
+        trackedDelete(text);
+        showDiagnostic(value.loadBox);
+        return false;
+    }
+    char*& field = *value.heapText;
+    if (field != nullptr && std::strlen(field) + 1 >= size) {
+        std::memcpy(field, text, std::strlen(text) + 1);
+        trackedDelete(text);
+    } else {
+        trackedDelete(field);
+        field = text;
+    }
+    return true;
+}
+
+bool readFixed(Registry& key, const RecordValue& value) {
+    if (value.pathText != nullptr) {
+        return readPath(key, value.name, value.pathText, kPathCapacity);
+    }
+    if (value.flag != nullptr) {
+        DWORD size = sizeof *value.flag;
+        return key.queryValue(value.name, REG_BINARY, value.flag, &size);
+    }
+    DWORD size = sizeof *value.number;
+    return key.queryValue(value.name, REG_DWORD, value.number, &size);
+}
+
+bool readValue(Registry& key, const RecordValue& value) {
+    if (value.heapText != nullptr) {
+        return readHeapText(key, value);
+    }
+    if (!readFixed(key, value)) {
+        showDiagnostic(value.loadBox);
+        return false;
+    }
+    return true;
+}
+
+bool writeText(Registry& key, const char* name, const char* text) {
+    return key.setValue(name, REG_SZ, text, static_cast<DWORD>(std::strlen(text) + 1));
+}
+
+bool writeNumber(Registry& key, const char* name, std::int32_t number) {
+    return key.setValue(name, REG_DWORD, &number, sizeof number);
+}
+
+bool writeValue(Registry& key, const RecordValue& value) {
+    if (value.heapText != nullptr) {
+        const char* text = *value.heapText;
+        return writeText(key, value.name, text != nullptr ? text : "");
+    }
+    if (value.pathText != nullptr) {
+        return writeText(key, value.name, value.pathText);
+    }
+    if (value.flag != nullptr) {
+        return key.setValue(value.name, REG_BINARY, value.flag, sizeof *value.flag);
+    }
+    return writeNumber(key, value.name, *value.number);
+}
+
+// The whole record, or false at the first value that cannot be read (after its box).
+bool readRecord() {
+    Registry key;
+    if (!key.open(HKEY_LOCAL_MACHINE, kGameKeyPath, KEY_ALL_ACCESS)) {
+        return false;
+    }
+    if (key.isEmpty()) {
+        key.close();
+        return false;
+    }
+    for (const RecordValue& value : kRecordValues) {
+        if (!readValue(key, value)) {
+            key.close();
+            return false;
+        }
+    }
+    key.close();
+    return true;
+}
+
+void setSourcePathToWorkingDirectory() {
+    char directory[kPathCapacity];
+    const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
+    if (length == 0 || length >= sizeof directory) {
+        return;
+    }
+    if (directory[length - 1] != '\\') {
+        if (length + 1 >= sizeof directory) {
+            return;
+        }
+        directory[length] = '\\';
+        directory[length + 1] = '\0';
+    }
+    copyBounded(record.sourcePath, sizeof record.sourcePath, directory);
+}
+
+void releaseExtraFiles() {
+    for (char*& slot : extraFileSlots) {
+        trackedDelete(slot);
+        slot = nullptr;
+    }
+}
+
+void extraFileValueName(char* name, std::size_t capacity, std::int32_t number) {
+    std::snprintf(name, capacity, "Extra File %d", static_cast<int>(number));
+}
+
+char* newExtraFileSlot(const char* path) {
+    char* slot = NEW char[kPathCapacity];
+    copyBounded(slot, kPathCapacity, path);
+    return slot;
+}
+
+bool readStoredCount(Registry& key, std::int32_t& count) {
+    DWORD size = sizeof count;
+    return key.queryValue(kExtraFileCountValue, REG_DWORD, &count, &size);
+}
+
+void readExtraFileSlots(Registry& key) {
+    for (std::int32_t n = 1; n < EXTRA_FILE_SLOTS; ++n) {
+        char name[32];
+        extraFileValueName(name, sizeof name, n);
+        char path[kPathCapacity];
+        if (readPath(key, name, path, sizeof path)) {
+            extraFileSlots[n] = newExtraFileSlot(path);
+        }
+    }
+}
+
+std::int32_t lowestFreeExtraFileSlot() {
+    for (std::int32_t n = 1; n < EXTRA_FILE_SLOTS; ++n) {
+        if (extraFileSlots[n] == nullptr) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+void applyPendingSourceDrive(bool recordLoaded) {
+    if (pendingSourceDrive == 0) {
+        return;
+    }
+    RegGame::setSourceDrive(pendingSourceDrive);
+    pendingSourceDrive = 0;
+    if (recordLoaded) {
+        RegGame::save();
+    }
+}
+
+} // namespace
+
+void RegGame::setDefaults() {
+    trackedDelete(record.installDir);
+    record.installDir = nullptr;
+    installDir();
+    setSourcePathToWorkingDirectory();
+    record.installed = 0;
+    replaceText(record.videoCardDescription, "Software");
+    record.videoCardNumber = 6;
+    record.videoCardMajorVersion = 1;
+    record.videoCardMinorVersion = 0;
+}
+
+bool RegGame::load() {
+    loadCalled = true;
+    bool loaded = readRecord();
+    if (loaded) {
+        loadExtraFiles();
+        if (!validateInstall()) {
+            remove();
+            loaded = false;
+        }
+    }
+    applyPendingSourceDrive(loaded);
+    return loaded;
+}
+
+bool RegGame::save() {
+    installDir();
+    Registry key;
+    if (!key.create(HKEY_LOCAL_MACHINE, kGameKeyPath, KEY_ALL_ACCESS)) {
+        showDiagnostic(214);
+        return false;
+    }
+    for (const RecordValue& value : kRecordValues) {
+        if (!writeValue(key, value)) {
+            showDiagnostic(value.saveBox);
+            key.close();
+            return false;
+        }
+    }
+    key.close();
+    return true;
+}
+
+bool RegGame::validateInstall() {
+    if (record.installed == 0) {
+        return true;
+    }
+    char* setup = joinPath(installDir(), "setup.exe");
+    const DWORD attributes = GetFileAttributesA(setup);
+    trackedDelete(setup);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool RegGame::remove() {
+    bool vendorOpened = false;
+    Registry vendor;
+    if (vendor.open(HKEY_LOCAL_MACHINE, kVendorPath, KEY_ALL_ACCESS)) {
+        vendor.deleteSubKey(GAME_TITLE);
+        const bool empty = vendor.isEmpty();
+        vendor.close();
+        if (empty) {
+            Registry::deleteKey(HKEY_LOCAL_MACHINE, VENDOR_KEY);
+        }
+        vendorOpened = true;
+    }
+    setDefaults();
+    removeUninstallEntry();
+    return vendorOpened;
+}
+
+void RegGame::release() {
+    trackedDelete(record.installDir);
+    record.installDir = nullptr;
+    trackedDelete(record.videoCardDescription);
+    record.videoCardDescription = nullptr;
+    releaseExtraFiles();
+}
+
+const char* RegGame::installDir() {
+    if (record.installDir != nullptr) {
+        return record.installDir;
+    }
+    char* directory = NEW char[kPathCapacity];
+    // Room for the backslash that may follow.
+    if (!copyBounded(directory, kPathCapacity - 1, translate(TEXT_DEFAULT_INSTALL_DIRECTORY))) {
+        fatal("(REGG (3)) RegGame::installDir !room for text %d", TEXT_DEFAULT_INSTALL_DIRECTORY);
+    }
+    if (!endsWithBackslash(directory)) {
+        std::strcat(directory, "\\");
+    }
+    std::int32_t capacity = kPathCapacity;
+    char* windows = NEW char[capacity];
+    if (getWindowsDirectory(windows, capacity, 0) && std::strchr(windows, '\\') != nullptr) {
+        directory[0] = windows[0];
+    }
+    trackedDelete(windows);
+    record.installDir = directory;
+    return directory;
+}
+
+void RegGame::setInstallDir(const char* path) {
+    replaceText(record.installDir, path);
+}
+
+char* RegGame::sourcePath() {
+    return record.sourcePath;
+}
+
+void RegGame::setSourceDrive(char letter) {
+    record.sourcePath[0] = letter;
+}
+
+void RegGame::moveSourceDrive(char letter) {
+    if (!loadCalled) {
+        pendingSourceDrive = letter;
+        return;
+    }
+    setSourceDrive(letter);
+    save();
+}
+
+bool RegGame::isInstalled() {
+    return record.installed != 0;
+}
+
+void RegGame::setInstalled(bool installed) {
+    record.installed = installed ? 1 : 0;
+}
+
+std::int32_t RegGame::installSize() {
+    return record.installSize;
+}
+
+void RegGame::setInstallSize(std::int32_t size) {
+    record.installSize = size;
+}
+
+const char* RegGame::videoCardDescription() {
+    return record.videoCardDescription;
+}
+
+void RegGame::setVideoCardDescription(const char* text) {
+    replaceText(record.videoCardDescription, text);
+}
+
+std::int32_t RegGame::videoCardNumber() {
+    return record.videoCardNumber;
+}
+
+void RegGame::setVideoCardNumber(std::int32_t number) {
+    record.videoCardNumber = number;
+}
+
+void RegGame::setVideoCardMajorVersion(std::int32_t version) {
+    record.videoCardMajorVersion = version;
+}
+
+void RegGame::setVideoCardMinorVersion(std::int32_t version) {
+    record.videoCardMinorVersion = version;
+}
+
+void RegGame::keyPath(char* buffer, std::size_t capacity) {
+    if (!copyBounded(buffer, capacity, kGameKeyPath)) {
+        fatal("(REGG (4)) RegGame::keyPath !room for '%s'", kGameKeyPath);
+    }
+}
+
+const char* RegGame::installDirValueName() {
+    return kInstallDirValue;
+}
+
+char* RegGame::uninstallKeyPath() {
+    char* path = NEW char[std::strlen(kUninstallBase) + std::strlen(GAME_TITLE) + 2];
+    std::strcpy(path, kUninstallBase);
+    std::strcat(path, "\\" GAME_TITLE);
+    return path;
+}
+
+bool RegGame::createUninstallEntry() {
+    char* path = uninstallKeyPath();
+    bool written = false;
+    Registry entry;
+    if (entry.create(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS)) {
+        char* uninstaller = joinPath(installDir(), "uninstal.exe");
+        written = writeText(entry, "DisplayName", GAME_TITLE) &&
+                  writeText(entry, "UninstallString", uninstaller);
+        entry.close();
+        trackedDelete(uninstaller);
+    }
+    if (!written) {
+        messageTextArgs("(REGG (2)) Uninstall Registry Error", MB_OK,
+                        "(REGG (1)) The uninstall registry entry for\r\n\r\n'%s\r\n\r\ncould not "
+                        "be created",
+                        GAME_TITLE);
+    }
+    trackedDelete(path);
+    return written;
+}
+
+bool RegGame::removeUninstallEntry() {
+    char* path = uninstallKeyPath();
+    Registry entry;
+    const bool existed = entry.open(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS);
+    if (existed) {
+        entry.close();
+        Registry::deleteKey(HKEY_LOCAL_MACHINE, path);
+    }
+    trackedDelete(path);
+    return existed;
+}
+
+void RegGame::loadExtraFiles() {
+    Registry key;
+    if (!key.open(HKEY_LOCAL_MACHINE, kGameKeyPath, KEY_ALL_ACCESS)) {
+        return;
+    }
+    // The slots mirror the key afresh, so an earlier list never lingers in memory.
+    releaseExtraFiles();
+    if (readStoredCount(key, extraFileCount)) {
+        readExtraFileSlots(key);
+        key.close();
+        return;
+    }
+    extraFileCount = 0;
+    writeNumber(key, kExtraFileCountValue, 0);
+    key.close();
+    for (const char* name : kDefaultExtraFiles) {
+        char* path = joinPath(installDir(), name);
+        addExtraFile(path);
+        trackedDelete(path);
+    }
+}
+
+void RegGame::addExtraFile(const char* path) {
+    if (path == nullptr || std::strlen(path) >= kPathCapacity) {
+        return;
+    }
+    Registry key;
+    if (!key.open(HKEY_LOCAL_MACHINE, kGameKeyPath, KEY_ALL_ACCESS)) {
+        return;
+    }
+    std::int32_t stored = 0;
+    const std::int32_t slot = lowestFreeExtraFileSlot();
+    if (!readStoredCount(key, stored) || stored != extraFileCount || slot == 0) {
+        key.close();
+        return;
+    }
+    extraFileSlots[slot] = newExtraFileSlot(path);
+    char name[32];
+    extraFileValueName(name, sizeof name, slot);
+    writeText(key, name, path);
+    ++extraFileCount;
+    writeNumber(key, kExtraFileCountValue, extraFileCount);
+    key.close();
+}
+
+char* const* RegGame::extraFiles(std::int32_t* count) {
+    if (count != nullptr) {
+        // Never more entries than there are slots, whatever the registry claims.
+        const std::int32_t last = EXTRA_FILE_SLOTS - 1;
+        *count = extraFileCount < 0 ? 0 : (extraFileCount > last ? last : extraFileCount);
+    }
+    return extraFileSlots;
+}

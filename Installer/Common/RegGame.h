@@ -1,0 +1,49 @@
+// RegGame: the game's registration record, its uninstall entry and the list of extra files.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::int32_t REGGAME_PATH_CAPACITY = 260;
+constexpr std::int32_t EXTRA_FILE_SLOTS = 256;
+
+class RegGame {
+public:
+    static void setDefaults();
+    // True when the whole record was read and still names a real installation.
+    static bool load();
+    static bool save();
+    static bool validateInstall();
+    static bool remove();
+    static void release();
+
+    static const char* installDir();
+    static void setInstallDir(const char* path);
+    static char* sourcePath();
+    static void setSourceDrive(char letter);
+    // Moves the source path to another drive and saves the record; before the record has been
+    // loaded only the letter is remembered, and load applies it.
+    static void moveSourceDrive(char letter);
+    static bool isInstalled();
+    static void setInstalled(bool installed);
+    static std::int32_t installSize();
+    static void setInstallSize(std::int32_t size);
+    static const char* videoCardDescription();
+    static void setVideoCardDescription(const char* text);
+    static std::int32_t videoCardNumber();
+    static void setVideoCardNumber(std::int32_t number);
+    static void setVideoCardMajorVersion(std::int32_t version);
+    static void setVideoCardMinorVersion(std::int32_t version);
+
+    static void keyPath(char* buffer, std::size_t capacity);
+    static const char* installDirValueName();
+
+    // The uninstall entry's sub-key path, a tracked string the caller releases.
+    static char* uninstallKeyPath();
+    static bool createUninstallEntry();
+    static bool removeUninstallEntry();
+
+    static void loadExtraFiles();
+    static void addExtraFile(const char* path);
+    // Slots 1 to 255, each null or a path; count receives the number of entries added.
+    static char* const* extraFiles(std::int32_t* count);
+};

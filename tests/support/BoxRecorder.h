@@ -1,0 +1,40 @@
+// Closing every message box of this process while an operation runs, keeping what each one said.
+#pragma once
+#include "WindowDriver.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+// Lets a test check that an operation showed exactly the boxes it should (often none).
+class BoxRecorder {
+public:
+    BoxRecorder()
+        : thread_([this] {
+              while (!stopping_) {
+                  driver::MessageBoxSeen seen;
+                  if (driver::answerMessageBox(GetCurrentProcessId(), nullptr, IDOK, seen,
+                                               kPollMs)) {
+                      seen_.push_back(seen);
+                  }
+              }
+          }) {}
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+    ~BoxRecorder() { stop(); }
+
+    // The boxes seen, in order.
+    const std::vector<driver::MessageBoxSeen>& stop() {
+        stopping_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return seen_;
+    }
+
+private:
+    static constexpr DWORD kPollMs = 50;
+    std::atomic<bool> stopping_{false};
+    std::vector<driver::MessageBoxSeen> seen_;
+    std::thread thread_;
+};

@@ -1,0 +1,455 @@
+// The registration record, the uninstall entry and the extra-file list in the test prefix's
+// registry.
+#include "RegGame.h"
+#include "BoxRecorder.h"
+#include "HwndStck.h"
+#include "MemTrack.h"
+#include "Translate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kVendorKey = "Software\\Kelvane";
+constexpr const char* kGameKey = "Software\\Kelvane\\Starlance Dark Tide";
+constexpr const char* kUninstallKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
+constexpr const char* kBoxCaption = "tools\\Installer\\Installer\\Common\\RegGame";
+constexpr const char* kAbsent = "(absent)";
+
+std::string tempDirectory() {
+    char path[MAX_PATH];
+    GetTempPathA(sizeof path, path);
+    return path;
+}
+
+std::string withoutTrailingBackslash(std::string path) {
+    if (path.size() > 3 && path.back() == '\\') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool keyExists(const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+std::string storedText(const char* key, const char* name) {
+    char text[1024];
+    DWORD size = sizeof text;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS) {
+        return kAbsent;
+    }
+    return text;
+}
+
+long long storedNumber(const char* key, const char* name) {
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_DWORD, nullptr, &number, &size) !=
+        ERROR_SUCCESS) {
+        return -1;
+    }
+    return number;
+}
+
+void storeRaw(const char* key, const char* name, DWORD type, const void* data, DWORD size) {
+    HKEY opened;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &opened, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(opened, name, 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
+    RegCloseKey(opened);
+}
+
+void storeText(const char* key, const char* name, const std::string& text) {
+    storeRaw(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+}
+
+void storeNumber(const char* key, const char* name, DWORD number) {
+    storeRaw(key, name, REG_DWORD, &number, sizeof number);
+}
+
+void deleteValue(const char* key, const char* name) {
+    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, key, name);
+}
+
+// What a program that nobody here wrote prints: Wine's own reg and uninstaller.
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = _popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return "(could not run " + command + ")";
+    }
+    char chunk[512];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) {
+        output += chunk;
+    }
+    _pclose(pipe);
+    return output;
+}
+
+void writeFile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fclose(file);
+}
+
+std::vector<std::string> boxTexts(BoxRecorder& recorder) {
+    std::vector<std::string> texts;
+    for (const driver::MessageBoxSeen& seen : recorder.stop()) {
+        EXPECT_EQ(seen.caption, kBoxCaption);
+        EXPECT_EQ(seen.owner, nullptr);
+        texts.push_back(seen.text);
+    }
+    return texts;
+}
+
+using Texts = std::vector<std::string>;
+
+class RegGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MemTrack::init();
+        HwndStack::create();
+        HwndStack::push(nullptr);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+        work = tempDirectory() + "starlance-reggame\\";
+        installDir = work + "Game\\";
+        CreateDirectoryA(work.c_str(), nullptr);
+        CreateDirectoryA(installDir.c_str(), nullptr);
+        DeleteFileA((installDir + "setup.exe").c_str());
+        SetCurrentDirectoryA(work.c_str());
+        RegGame::release();
+        RegGame::setDefaults();
+    }
+    void TearDown() override {
+        RegGame::release();
+        HwndStack::destroy();
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+    }
+
+    // The record an install leaves behind, with "setup.exe" in place.
+    void saveInstalledRecord() {
+        writeFile(installDir + "setup.exe");
+        RegGame::setInstallDir(installDir.c_str());
+        RegGame::setSourceDrive('e');
+        RegGame::setInstalled(true);
+        RegGame::setInstallSize(2);
+        RegGame::setVideoCardDescription("Hardware renderer");
+        RegGame::setVideoCardNumber(3);
+        RegGame::setVideoCardMajorVersion(2);
+        RegGame::setVideoCardMinorVersion(5);
+        BoxRecorder boxes;
+        ASSERT_TRUE(RegGame::save());
+        ASSERT_EQ(boxTexts(boxes), Texts{});
+    }
+
+    std::string work;
+    std::string installDir;
+};
+
+TEST_F(RegGameTest, FirstRunOnACleanMachineKeepsTheDefaultsSilently) {
+    struct Case {
+        std::string workingDirectory;
+        std::string sourcePath;
+    };
+    for (const Case& c : {Case{withoutTrailingBackslash(work), work}, Case{"C:\\", "C:\\"}}) {
+        ASSERT_TRUE(SetCurrentDirectoryA(c.workingDirectory.c_str()));
+        RegGame::setDefaults();
+        BoxRecorder boxes;
+        EXPECT_FALSE(RegGame::load());
+        EXPECT_EQ(boxTexts(boxes), Texts{}) << c.workingDirectory;
+        // Text 136 names drive D; the default moves to the Windows drive.
+        EXPECT_STREQ(RegGame::installDir(), "C:\\Games\\Starlance Dark Tide\\");
+        EXPECT_EQ(RegGame::sourcePath(), c.sourcePath);
+        EXPECT_FALSE(RegGame::isInstalled());
+        EXPECT_STREQ(RegGame::videoCardDescription(), "Software");
+        EXPECT_EQ(RegGame::videoCardNumber(), 6);
+        EXPECT_FALSE(keyExists(kGameKey)) << "loading creates nothing";
+    }
+}
+
+TEST_F(RegGameTest, SaveThenLoadGivesBackTheRecord) {
+    saveInstalledRecord();
+    const std::string listing =
+        commandOutput(std::string("reg query \"HKLM\\") + kGameKey + "\" /reg:32");
+    for (const std::string& line : {
+             "Installed To:    REG_SZ    " + installDir,
+             "Installed From:    REG_SZ    e" + work.substr(1),
+             std::string("Dark Tide Installed    REG_BINARY    01"),
+             std::string("Install Size:    REG_DWORD    0x2"),
+             std::string("Video Card Description:    REG_SZ    Hardware renderer"),
+             std::string("Video Card Number    REG_DWORD    0x3"),
+             std::string("Video Card Major Version:    REG_DWORD    0x2"),
+             std::string("Video Card Minor Version:    REG_DWORD    0x5"),
+         }) {
+        EXPECT_NE(listing.find(line + "\n"), std::string::npos) << "missing: " << line << "\nin:\n"
+                                                                << listing;
+    }
+
+    RegGame::setDefaults();
+    BoxRecorder boxes;
+    EXPECT_TRUE(RegGame::load());
+    EXPECT_EQ(boxTexts(boxes), Texts{});
+    EXPECT_EQ(RegGame::installDir(), installDir);
+    EXPECT_EQ(RegGame::sourcePath(), "e" + work.substr(1));
+    EXPECT_TRUE(RegGame::isInstalled());
+    EXPECT_EQ(RegGame::installSize(), 2);
+    EXPECT_STREQ(RegGame::videoCardDescription(), "Hardware renderer");
+    EXPECT_EQ(RegGame::videoCardNumber(), 3);
+
+    // The versions have no getters: a second save shows what load read.
+    deleteValue(kGameKey, "Video Card Major Version:");
+    ASSERT_TRUE(RegGame::save());
+    EXPECT_EQ(storedNumber(kGameKey, "Video Card Major Version:"), 2);
+    EXPECT_EQ(storedNumber(kGameKey, "Video Card Minor Version:"), 5);
+}
+
+TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
+    const std::string longPath = "C:\\" + std::string(300, 'x') + "\\";
+    const char unterminated[] = {'C', ':', '\\'};
+    const DWORD fourBytes = 1;
+    struct Case {
+        const char* value;
+        DWORD type; // 0: delete the value
+        const void* data;
+        DWORD size;
+        const char* box;
+        bool sourcePathRead;
+    };
+    const Case cases[] = {
+        {"Installed To:", 0, nullptr, 0, "128", false},
+        {"Installed To:", REG_SZ, unterminated, sizeof unterminated, "138", false},
+        {"Installed From:", REG_SZ, longPath.c_str(), static_cast<DWORD>(longPath.size() + 1),
+         "143", false},
+        {"Dark Tide Installed", REG_DWORD, &fourBytes, sizeof fourBytes, "148", true},
+        {"Video Card Description:", 0, nullptr, 0, "157", true},
+        {"Video Card Number", 0, nullptr, 0, "172", true},
+    };
+    for (const Case& c : cases) {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        saveInstalledRecord();
+        if (c.type == 0) {
+            deleteValue(kGameKey, c.value);
+        } else {
+            storeRaw(kGameKey, c.value, c.type, c.data, c.size);
+        }
+        RegGame::setDefaults();
+        BoxRecorder boxes;
+        EXPECT_FALSE(RegGame::load()) << c.value;
+        EXPECT_EQ(boxTexts(boxes), Texts{c.box}) << c.value;
+        // Nothing of a value that failed is kept.
+        EXPECT_EQ(RegGame::sourcePath(), c.sourcePathRead ? "e" + work.substr(1) : work) << c.box;
+        EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), -1)
+            << "the extra-file list waits for a complete record";
+    }
+    // Without "Video Card Number" everything before it holds the stored values.
+    EXPECT_EQ(RegGame::installDir(), installDir);
+    EXPECT_TRUE(RegGame::isInstalled());
+    EXPECT_EQ(RegGame::installSize(), 2);
+    EXPECT_STREQ(RegGame::videoCardDescription(), "Hardware renderer");
+    EXPECT_EQ(RegGame::videoCardNumber(), 6);
+}
+
+TEST_F(RegGameTest, AnEmptyGameKeyLoadsNothingSilently) {
+    storeNumber(kGameKey, "Probe", 0);
+    deleteValue(kGameKey, "Probe");
+    ASSERT_TRUE(keyExists(kGameKey));
+    BoxRecorder boxes;
+    EXPECT_FALSE(RegGame::load());
+    EXPECT_EQ(boxTexts(boxes), Texts{});
+    EXPECT_FALSE(RegGame::isInstalled());
+}
+
+TEST_F(RegGameTest, AnInstallationWithoutSetupExeIsRemovedOnLoad) {
+    struct Case {
+        const char* name;
+        bool otherProduct;
+    };
+    for (const Case& c :
+         {Case{"alone under the vendor key", false}, Case{"beside another product", true}}) {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        saveInstalledRecord();
+        ASSERT_TRUE(RegGame::createUninstallEntry());
+        if (c.otherProduct) {
+            storeText("Software\\Kelvane\\Other Game", "Version", "1");
+        }
+        ASSERT_TRUE(DeleteFileA((installDir + "setup.exe").c_str()));
+        RegGame::setDefaults();
+
+        BoxRecorder boxes;
+        EXPECT_FALSE(RegGame::load()) << c.name;
+        EXPECT_EQ(boxTexts(boxes), Texts{}) << c.name;
+        EXPECT_FALSE(keyExists(kGameKey)) << c.name;
+        EXPECT_EQ(keyExists(kVendorKey), c.otherProduct) << c.name;
+        EXPECT_EQ(keyExists("Software\\Kelvane\\Other Game"), c.otherProduct) << c.name;
+        EXPECT_FALSE(keyExists(kUninstallKey)) << c.name;
+        EXPECT_FALSE(RegGame::isInstalled()) << c.name;
+        EXPECT_STREQ(RegGame::installDir(), "C:\\Games\\Starlance Dark Tide\\") << c.name;
+        EXPECT_EQ(RegGame::sourcePath(), work) << c.name;
+        EXPECT_STREQ(RegGame::videoCardDescription(), "Software") << c.name;
+    }
+}
+
+TEST_F(RegGameTest, RemoveWithoutAVendorKeyStillResets) {
+    RegGame::setInstalled(true);
+    RegGame::setInstallDir(installDir.c_str());
+    EXPECT_FALSE(RegGame::remove());
+    EXPECT_FALSE(RegGame::isInstalled());
+    EXPECT_STREQ(RegGame::installDir(), "C:\\Games\\Starlance Dark Tide\\");
+}
+
+TEST_F(RegGameTest, ValidateInstallLooksForSetupExeOnlyWhenInstalled) {
+    const std::string missing = work + "Nowhere\\";
+    struct Case {
+        const char* name;
+        bool installed;
+        std::string directory;
+        bool setupAsFolder;
+        bool valid;
+    };
+    CreateDirectoryA((work + "Folder\\").c_str(), nullptr);
+    CreateDirectoryA((work + "Folder\\setup.exe").c_str(), nullptr);
+    writeFile(installDir + "setup.exe");
+    const Case cases[] = {
+        {"not installed, no directory", false, missing, false, true},
+        {"installed, no directory", true, missing, false, false},
+        {"installed with setup.exe", true, installDir, false, true},
+        {"installed, setup.exe is a folder", true, work + "Folder\\", true, false},
+    };
+    for (const Case& c : cases) {
+        RegGame::setInstalled(c.installed);
+        RegGame::setInstallDir(c.directory.c_str());
+        EXPECT_EQ(RegGame::validateInstall(), c.valid) << c.name;
+    }
+}
+
+TEST_F(RegGameTest, TheFirstLoadAfterAnInstallCreatesTheDefaultExtraFiles) {
+    saveInstalledRecord();
+    ASSERT_EQ(storedNumber(kGameKey, "Extra File Count"), -1);
+    ASSERT_TRUE(RegGame::load());
+    EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 3);
+    const char* names[] = {"register.bin", "episode.bin", "inputmap.out"};
+    std::int32_t count = 0;
+    char* const* slots = RegGame::extraFiles(&count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(slots[0], nullptr);
+    for (int n = 1; n <= 3; ++n) {
+        const std::string expected = installDir + names[n - 1];
+        EXPECT_EQ(storedText(kGameKey, ("Extra File " + std::to_string(n)).c_str()), expected);
+        ASSERT_NE(slots[n], nullptr) << n;
+        EXPECT_EQ(slots[n], expected);
+    }
+    EXPECT_EQ(slots[4], nullptr);
+
+    // Later loads read the list as it stands.
+    ASSERT_TRUE(RegGame::load());
+    EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 3);
+    EXPECT_EQ(storedText(kGameKey, "Extra File 4"), kAbsent);
+}
+
+TEST_F(RegGameTest, AListWithAGapLoadsWithAnEmptySlot) {
+    saveInstalledRecord();
+    storeNumber(kGameKey, "Extra File Count", 2);
+    storeText(kGameKey, "Extra File 1", "C:\\Game\\one.sav");
+    storeText(kGameKey, "Extra File 3", "C:\\Game\\three.sav");
+    ASSERT_TRUE(RegGame::load());
+    std::int32_t count = 0;
+    char* const* slots = RegGame::extraFiles(&count);
+    EXPECT_EQ(count, 2);
+    ASSERT_NE(slots[1], nullptr);
+    EXPECT_STREQ(slots[1], "C:\\Game\\one.sav");
+    EXPECT_EQ(slots[2], nullptr);
+    ASSERT_NE(slots[3], nullptr);
+    EXPECT_STREQ(slots[3], "C:\\Game\\three.sav");
+
+    // The next entry fills the gap.
+    RegGame::addExtraFile("C:\\Game\\two.sav");
+    EXPECT_STREQ(RegGame::extraFiles(&count)[2], "C:\\Game\\two.sav");
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(storedText(kGameKey, "Extra File 2"), "C:\\Game\\two.sav");
+    EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 3);
+}
+
+TEST_F(RegGameTest, AddExtraFileRefusesWhatItCannotKeep) {
+    saveInstalledRecord();
+    ASSERT_TRUE(RegGame::load());
+    struct Case {
+        const char* name;
+        DWORD storedCount;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"count changed behind the launcher's back", 5, "C:\\Game\\late.sav"},
+        {"path longer than a slot", 3, "C:\\" + std::string(257, 'p')},
+    };
+    for (const Case& c : cases) {
+        storeNumber(kGameKey, "Extra File Count", c.storedCount);
+        RegGame::addExtraFile(c.path.c_str());
+        std::int32_t count = 0;
+        EXPECT_EQ(RegGame::extraFiles(&count)[4], nullptr) << c.name;
+        EXPECT_EQ(count, 3) << c.name;
+        EXPECT_EQ(storedText(kGameKey, "Extra File 4"), kAbsent) << c.name;
+        EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), c.storedCount) << c.name;
+    }
+}
+
+TEST_F(RegGameTest, ACountBeyondTheSlotsIsNeverReportedAsMoreEntries) {
+    saveInstalledRecord();
+    storeNumber(kGameKey, "Extra File Count", 100000);
+    ASSERT_TRUE(RegGame::load());
+    std::int32_t count = 0;
+    RegGame::extraFiles(&count);
+    EXPECT_EQ(count, EXTRA_FILE_SLOTS - 1);
+}
+
+TEST_F(RegGameTest, TheUninstallEntryIsListedByWinesOwnUninstaller) {
+    RegGame::setInstallDir(installDir.c_str());
+    BoxRecorder boxes;
+    EXPECT_TRUE(RegGame::createUninstallEntry());
+    EXPECT_TRUE(RegGame::createUninstallEntry()) << "a second call overwrites";
+    EXPECT_EQ(boxes.stop().size(), 0u);
+    EXPECT_EQ(storedText(kUninstallKey, "DisplayName"), "Starlance Dark Tide");
+    EXPECT_EQ(storedText(kUninstallKey, "UninstallString"), installDir + "uninstal.exe");
+    const std::string listing = commandOutput("uninstaller --list");
+    EXPECT_NE(listing.find("Starlance Dark Tide"), std::string::npos) << listing;
+
+    char* path = RegGame::uninstallKeyPath();
+    EXPECT_STREQ(path, kUninstallKey);
+    trackedDelete(path);
+
+    EXPECT_TRUE(RegGame::removeUninstallEntry());
+    EXPECT_FALSE(keyExists(kUninstallKey));
+    EXPECT_FALSE(RegGame::removeUninstallEntry()) << "nothing left to remove";
+}
+
+TEST_F(RegGameTest, MovingTheSourceDriveAfterLoadSavesTheRecord) {
+    saveInstalledRecord();
+    ASSERT_TRUE(RegGame::load());
+    RegGame::moveSourceDrive('g');
+    EXPECT_EQ(RegGame::sourcePath()[0], 'g');
+    EXPECT_EQ(storedText(kGameKey, "Installed From:"), "g" + work.substr(1));
+}
+
+TEST_F(RegGameTest, KeyPathAndValueNameForTheTextTableSearch) {
+    char buffer[260];
+    RegGame::keyPath(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, kGameKey);
+    EXPECT_STREQ(RegGame::installDirValueName(), "Installed To:");
+}
+
+} // namespace
