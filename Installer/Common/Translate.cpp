@@ -3,7 +3,10 @@
 
 #include "FileIo.h"
 #include "Iff.h"
+#include "InsertCd.h"
 #include "MemTrack.h"
+#include "RegGame.h"
+#include "Registry.h"
 #include "TranslateTable.h"
 
 #include <cstdio>
@@ -15,6 +18,7 @@ namespace {
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\Translate";
 constexpr const char* kFileName = "install.iff";
 constexpr DWORD kPathCapacity = 260;
+static_assert(kPathCapacity >= CD_CANDIDATE_CAPACITY, "the CD search writes its path here");
 
 // Writes text behind the first used characters of path; false when it does not fit.
 bool appendPath(char* path, std::size_t used, const char* text) {
@@ -32,15 +36,33 @@ bool inWorkingDirectory(char* path) {
            appendPath(path, std::strlen(path), kFileName) && fileExists(path);
 }
 
+// The installation directory recorded in the registry, which ends with a backslash.
+bool inRecordedInstallation(char* path) {
+    RegGame::keyPath(path, kPathCapacity);
+    Registry key;
+    if (!key.open(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS)) {
+        return false;
+    }
+    DWORD size = kPathCapacity;
+    const bool read = key.queryValue(RegGame::installDirValueName(), REG_SZ, path, &size);
+    key.close();
+    return read && std::memchr(path, '\0', size) != nullptr &&
+           appendPath(path, std::strlen(path), kFileName) && fileExists(path);
+}
+
 bool atCurrentDriveRoot(char* path) {
     return appendPath(path, 0, "\\") && appendPath(path, 1, kFileName) && fileExists(path);
 }
 
-// The places install.iff may be, in order; the first that holds it wins. The installation
-// directory recorded in the registry is looked at between the first two, and the search of
-// the CD drives with the Insert-CD prompt comes last.
+// Asks for the CD until the file turns up or the user gives up.
+bool onCd(char* path) {
+    return findFileOnCd(kFileName, path);
+}
+
+// The places install.iff may be, in order; the first that holds it wins.
 using SearchStep = bool (*)(char* path);
-constexpr SearchStep kSearchOrder[] = {inWorkingDirectory, atCurrentDriveRoot};
+constexpr SearchStep kSearchOrder[] = {inWorkingDirectory, inRecordedInstallation,
+                                       atCurrentDriveRoot, onCd};
 
 bool locateTranslations(char* path) {
     for (SearchStep step : kSearchOrder) {

@@ -1,4 +1,4 @@
-// Closing every message box of this process while an operation runs, keeping what each one said.
+// Closing every box or dialog of this process while an operation runs, keeping what each one said.
 #pragma once
 #include "WindowDriver.h"
 
@@ -6,14 +6,15 @@
 #include <thread>
 #include <vector>
 
-// Lets a test check that an operation showed exactly the boxes it should (often none).
+// Lets a test check that an operation showed exactly the boxes it should (often none). Every
+// dialog of the process counts, and each is closed with the given button.
 class BoxRecorder {
 public:
-    BoxRecorder()
-        : thread_([this] {
+    explicit BoxRecorder(int button = IDOK)
+        : thread_([this, button] {
               while (!stopping_) {
                   driver::MessageBoxSeen seen;
-                  if (driver::answerMessageBox(GetCurrentProcessId(), nullptr, IDOK, seen,
+                  if (driver::answerMessageBox(GetCurrentProcessId(), nullptr, button, seen,
                                                kPollMs)) {
                       seen_.push_back(seen);
                   }

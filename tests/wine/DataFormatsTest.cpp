@@ -1,8 +1,10 @@
 // The data formats under Windows: FileIo and path tests, Iff files, where install.iff is found.
+#include "BoxRecorder.h"
 #include "FatalBoxes.h"
 #include "FileIo.h"
 #include "Iff.h"
 #include "MemTrack.h"
+#include "TextTables.h"
 #include "Translate.h"
 #include "TranslateTable.h"
 
@@ -10,6 +12,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,15 +37,6 @@ std::string readBytes(const std::string& path) {
     std::string bytes(static_cast<std::size_t>(file.length()), '\0');
     file.read(&bytes[0], file.length());
     return bytes;
-}
-
-// Writes a one-chunk text table, FORM DATA / FORM LANG / TEXT, through Iff::write.
-void writeTable(const std::string& path, const std::string& strings) {
-    Iff writer;
-    writer.addForm(iffId("DATA"));
-    writer.addForm(iffId("LANG"));
-    writer.addChunk(iffId("TEXT"), strings.data(), static_cast<std::uint32_t>(strings.size()));
-    writer.write(path.c_str());
 }
 
 class DataFormatsTest : public ::testing::Test {
@@ -174,7 +168,7 @@ TEST_F(DataFormatsTest, FailingCallsAreFatalWithThePath) {
 
 TEST_F(DataFormatsTest, IffFilesGoThroughFileIo) {
     const std::string path = folder + "table.iff";
-    writeTable(path, std::string("A\0\0B\0", 5));
+    writeTextTable(path, std::string("A\0\0B\0", 5));
     EXPECT_EQ(readBytes(path), std::string("FORM\0\0\0\x1E"
                                            "DATA"
                                            "FORM\0\0\0\x12"
@@ -192,11 +186,12 @@ TEST_F(DataFormatsTest, IffFilesGoThroughFileIo) {
     EXPECT_FATAL(Iff missing((folder + "missing.iff").c_str()),
                  "Fatal box: Iff::Iff open '.*missing\\.iff' = -1\n");
     EXPECT_FATAL(
-        writeTable("Q:\\no\\such\\table.iff", std::string("A\0", 2)),
+        writeTextTable("Q:\\no\\such\\table.iff", std::string("A\0", 2)),
         "Fatal box: Iff::write !open 'Q:\\\\no\\\\such\\\\table\\.iff' \\(errno = \\d+\\)\n");
 }
 
-// install.iff is looked for in the working directory, then at the root of the current drive.
+// install.iff is looked for in the working directory, then at the root of the current drive (the
+// recorded installation and the CD come in between and last: see InsertCdTest).
 class TranslationSearchTest : public DataFormatsTest {
 protected:
     void SetUp() override {
@@ -220,7 +215,7 @@ protected:
 };
 
 TEST_F(TranslationSearchTest, WorkingDirectoryComesBeforeTheDriveRoot) {
-    writeTable(driveRootTable, std::string("from the drive root\0", 20));
+    writeTextTable(driveRootTable, std::string("from the drive root\0", 20));
     ASSERT_TRUE(loadTranslations());
     EXPECT_STREQ(translate(0), "from the drive root");
 
@@ -233,7 +228,12 @@ TEST_F(TranslationSearchTest, WorkingDirectoryComesBeforeTheDriveRoot) {
 
 TEST_F(TranslationSearchTest, NothingFoundLeavesNothingAllocated) {
     const std::int32_t liveBytes = MemTrack::liveBytes();
+    // Last the Insert-CD prompt asks for the disc; cancelling it gives up.
+    BoxRecorder dialogs(IDCANCEL);
     EXPECT_FALSE(loadTranslations());
+    const std::vector<driver::MessageBoxSeen>& seen = dialogs.stop();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "SL: Farreach CD-ROM #1");
     EXPECT_EQ(MemTrack::liveBytes(), liveBytes);
     EXPECT_STREQ(translate(0), "INSTALLER BUG STRING");
 }

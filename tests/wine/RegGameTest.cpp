@@ -1,9 +1,11 @@
-// The registration record, the uninstall entry and the extra-file list in the test prefix's
-// registry.
+// The registration record, uninstall entry and extra-file list in the test prefix's registry.
 #include "RegGame.h"
 #include "BoxRecorder.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
+#include "StoredValues.h"
+#include "TextIds.h"
+#include "TextTables.h"
 #include "Translate.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,6 @@ constexpr const char* kGameKey = "Software\\Kelvane\\Starlance Dark Tide";
 constexpr const char* kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
 constexpr const char* kBoxCaption = "tools\\Installer\\Installer\\Common\\RegGame";
-constexpr const char* kAbsent = "(absent)";
 
 std::string tempDirectory() {
     char path[MAX_PATH];
@@ -32,35 +33,6 @@ std::string withoutTrailingBackslash(std::string path) {
         path.pop_back();
     }
     return path;
-}
-
-bool keyExists(const char* path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(key);
-    return true;
-}
-
-std::string storedText(const char* key, const char* name) {
-    char text[1024];
-    DWORD size = sizeof text;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_SZ, nullptr, text, &size) !=
-        ERROR_SUCCESS) {
-        return kAbsent;
-    }
-    return text;
-}
-
-long long storedNumber(const char* key, const char* name) {
-    DWORD number = 0;
-    DWORD size = sizeof number;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_DWORD, nullptr, &number, &size) !=
-        ERROR_SUCCESS) {
-        return -1;
-    }
-    return number;
 }
 
 void storeRaw(const char* key, const char* name, DWORD type, const void* data, DWORD size) {
@@ -120,6 +92,18 @@ using Texts = std::vector<std::string>;
 
 class RegGameTest : public ::testing::Test {
 protected:
+    // Text 136 names drive D: the default install directory moves to the Windows drive.
+    static void SetUpTestSuite() {
+        MemTrack::init();
+        const std::string folder = tempDirectory() + "starlance-reggame-table\\";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        writeTextTable(folder + "install.iff",
+                       textsUpTo(TEXT_DEFAULT_INSTALL_DIRECTORY, "D:\\Games\\Starlance Dark Tide"));
+        SetCurrentDirectoryA(folder.c_str());
+        ASSERT_TRUE(loadTranslations());
+    }
+    static void TearDownTestSuite() { freeTranslations(); }
+
     void SetUp() override {
         MemTrack::init();
         HwndStack::create();
@@ -173,7 +157,6 @@ TEST_F(RegGameTest, FirstRunOnACleanMachineKeepsTheDefaultsSilently) {
         BoxRecorder boxes;
         EXPECT_FALSE(RegGame::load());
         EXPECT_EQ(boxTexts(boxes), Texts{}) << c.workingDirectory;
-        // Text 136 names drive D; the default moves to the Windows drive.
         EXPECT_STREQ(RegGame::installDir(), "C:\\Games\\Starlance Dark Tide\\");
         EXPECT_EQ(RegGame::sourcePath(), c.sourcePath);
         EXPECT_FALSE(RegGame::isInstalled());
@@ -359,7 +342,7 @@ TEST_F(RegGameTest, TheFirstLoadAfterAnInstallCreatesTheDefaultExtraFiles) {
     // Later loads read the list as it stands.
     ASSERT_TRUE(RegGame::load());
     EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 3);
-    EXPECT_EQ(storedText(kGameKey, "Extra File 4"), kAbsent);
+    EXPECT_EQ(storedText(kGameKey, "Extra File 4"), STORED_ABSENT);
 }
 
 TEST_F(RegGameTest, AListWithAGapLoadsWithAnEmptySlot) {
@@ -403,7 +386,7 @@ TEST_F(RegGameTest, AddExtraFileRefusesWhatItCannotKeep) {
         std::int32_t count = 0;
         EXPECT_EQ(RegGame::extraFiles(&count)[4], nullptr) << c.name;
         EXPECT_EQ(count, 3) << c.name;
-        EXPECT_EQ(storedText(kGameKey, "Extra File 4"), kAbsent) << c.name;
+        EXPECT_EQ(storedText(kGameKey, "Extra File 4"), STORED_ABSENT) << c.name;
         EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), c.storedCount) << c.name;
     }
 }

@@ -1,0 +1,377 @@
+// The Insert-CD search and dialog on a prefix whose e: and f: are CD-ROM drives and g: a hard disk.
+#include "InsertCd.h"
+#include "BoxRecorder.h"
+#include "HwndStck.h"
+#include "MemTrack.h"
+#include "RegGame.h"
+#include "Screenshot.h"
+#include "StoredValues.h"
+#include "TextIds.h"
+#include "TextTables.h"
+#include "Translate.h"
+#include "WindowDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr const char* kVendorKey = "Software\\Kelvane";
+constexpr const char* kGameKey = "Software\\Kelvane\\Starlance Dark Tide";
+constexpr const char* kFileName = "install.iff";
+constexpr const char* kDialogCaption = "SL: Farreach CD-ROM #1";
+constexpr const char* kDrives = "efg";
+
+// The folder behind drive letter, reached through the Unix root so that a CD-ROM can be
+// filled.
+std::string driveFolder(char letter) {
+    const char* drives = std::getenv("STARLANCE_CD_DRIVES");
+    return std::string(drives != nullptr ? drives : "(STARLANCE_CD_DRIVES unset)") + "\\" + letter +
+           "\\";
+}
+
+void putFile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fputs("IFF stand-in", file);
+    std::fclose(file);
+}
+
+void setSourcePath(const char* path) {
+    std::strcpy(RegGame::sourcePath(), path);
+}
+
+std::string tempFolder(const char* name) {
+    char path[MAX_PATH];
+    GetTempPathA(sizeof path, path);
+    const std::string folder = std::string(path) + name + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+std::string besideThisProgram(const char* name) {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    const std::string program(path, length);
+    return program.substr(0, program.find_last_of('\\') + 1) + name;
+}
+
+// Runs the program in folder and gives its exit code, or -1 when it did not end in time.
+long long runIn(const std::string& program, const std::string& folder) {
+    std::string commandLine = "\"" + program + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &child)) {
+        return -1;
+    }
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(child.hProcess, 30000) != WAIT_OBJECT_0) {
+        TerminateProcess(child.hProcess, 99);
+        exitCode = static_cast<DWORD>(-1);
+    } else {
+        GetExitCodeProcess(child.hProcess, &exitCode);
+    }
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return static_cast<std::int32_t>(exitCode);
+}
+
+class InsertCdTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_NE(std::getenv("STARLANCE_CD_DRIVES"), nullptr) << "run through with-cd-drives";
+        for (const char* drive : {"e:\\", "f:\\"}) {
+            ASSERT_EQ(GetDriveTypeA(drive), static_cast<UINT>(DRIVE_CDROM)) << drive;
+        }
+        ASSERT_EQ(GetDriveTypeA("g:\\"), static_cast<UINT>(DRIVE_FIXED));
+    }
+
+    void SetUp() override {
+        MemTrack::init();
+        HwndStack::create();
+        HwndStack::push(nullptr);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        for (const char* letter = kDrives; *letter != '\0'; ++letter) {
+            DeleteFileA((driveFolder(*letter) + kFileName).c_str());
+        }
+        RegGame::release();
+        RegGame::setDefaults();
+        // Start-up has loaded the record by now, so a move of the source drive is saved.
+        RegGame::load();
+    }
+    void TearDown() override {
+        RegGame::release();
+        HwndStack::destroy();
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        freeTranslations();
+    }
+
+    // Runs the search on this thread while user plays the dialogs on another.
+    bool search(const std::function<void(DWORD)>& user) {
+        std::thread player(user, GetCurrentProcessId());
+        const bool found = findFileOnCd(kFileName, path);
+        player.join();
+        return found;
+    }
+
+    char path[CD_CANDIDATE_CAPACITY] = "(untouched)";
+};
+
+TEST_F(InsertCdTest, TheFileOnTheSourcePathIsTakenAsItIs) {
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    setSourcePath(folder);
+    putFile(std::string(folder) + kFileName);
+    putFile(driveFolder('e') + kFileName);
+
+    BoxRecorder dialogs(IDCANCEL);
+    EXPECT_TRUE(findFileOnCd(kFileName, path));
+    EXPECT_EQ(dialogs.stop().size(), 0u);
+    EXPECT_EQ(path, std::string(folder) + kFileName);
+    EXPECT_STREQ(RegGame::sourcePath(), folder);
+    EXPECT_EQ(storedText(kGameKey, "Installed From:"), STORED_ABSENT) << "nothing to save";
+    DeleteFileA((std::string(folder) + kFileName).c_str());
+}
+
+TEST_F(InsertCdTest, TheScanTakesTheFirstCdRomDriveAndMovesTheSourceThere) {
+    struct Case {
+        const char* sourcePath;
+        const char* drivesWithFile;
+        char found;
+    };
+    const Case cases[] = {
+        {"D:\\", "e", 'e'},  {"D:\\", "fe", 'e'},
+        {"D:\\", "gf", 'f'},                            // g: is a hard disk: never looked at
+        {"e:\\", "f", 'f'},  {"D:\\Setup\\", "f", 'f'}, // only the letter moves
+    };
+    for (const Case& c : cases) {
+        const std::string folder = c.sourcePath + 3;
+        for (const char* letter = kDrives; *letter != '\0'; ++letter) {
+            DeleteFileA((driveFolder(*letter) + folder + kFileName).c_str());
+        }
+        for (const char* letter = c.drivesWithFile; *letter != '\0'; ++letter) {
+            CreateDirectoryA((driveFolder(*letter) + folder).c_str(), nullptr);
+            putFile(driveFolder(*letter) + folder + kFileName);
+        }
+        setSourcePath(c.sourcePath);
+
+        BoxRecorder dialogs(IDCANCEL);
+        EXPECT_TRUE(findFileOnCd(kFileName, path)) << c.drivesWithFile;
+        EXPECT_EQ(dialogs.stop().size(), 0u) << c.drivesWithFile;
+        const std::string movedSource = std::string(1, c.found) + ":\\" + folder;
+        EXPECT_EQ(path, movedSource + kFileName);
+        EXPECT_EQ(RegGame::sourcePath(), movedSource);
+        EXPECT_EQ(storedText(kGameKey, "Installed From:"), movedSource) << "the record is saved";
+    }
+}
+
+// The colours the bitmap has around the source pixel that a client point was stretched from.
+bool paintedFromBitmap(HWND control, int bitmapId, int x, int y, COLORREF screen) {
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(bitmapId), RT_BITMAP);
+    const auto* info = static_cast<const BITMAPINFO*>(LockResource(LoadResource(module, resource)));
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const std::uint32_t colours = header.biClrUsed != 0 ? header.biClrUsed : 256;
+    const auto* bits = reinterpret_cast<const BYTE*>(info) + header.biSize + 4 * colours;
+    const int rowBytes = (header.biWidth + 3) & ~3;
+    RECT client;
+    GetClientRect(control, &client);
+    const int sourceX = x * header.biWidth / client.right;
+    const int sourceY = y * header.biHeight / client.bottom;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int sx = sourceX + dx;
+            const int sy = sourceY + dy;
+            if (sx < 0 || sy < 0 || sx >= header.biWidth || sy >= header.biHeight) {
+                continue;
+            }
+            const BYTE index = bits[(header.biHeight - 1 - sy) * rowBytes + sx];
+            const RGBQUAD& c = info->bmiColors[index];
+            if (RGB(c.rgbRed, c.rgbGreen, c.rgbBlue) == screen) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Checks the open dialog against its template and its pictures against their bitmaps.
+void checkDialog(HWND dialog) {
+    EXPECT_EQ(driver::windowText(dialog), kDialogCaption);
+    RECT units{0, 0, 152, 198};
+    MapDialogRect(dialog, &units);
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, units.right);
+    EXPECT_EQ(client.bottom, units.bottom);
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+
+    struct Control {
+        int id;
+        int bitmapId;
+        RECT layout; // left, top, width, height in dialog units
+    };
+    const Control controls[] = {
+        {IDC_INSERT_CD_PICTURE, IDB_INSERT_CD_PICTURE, {5, 5, 147, 160}},
+        {IDOK, IDB_INSERT_CD_OK, {5, 159, 71, 32}},
+        {IDCANCEL, IDB_INSERT_CD_CANCEL, {76, 159, 69, 32}},
+    };
+    for (const Control& c : controls) {
+        HWND control = GetDlgItem(dialog, c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        RECT expected{c.layout.left, c.layout.top, c.layout.left + c.layout.right,
+                      c.layout.top + c.layout.bottom};
+        MapDialogRect(dialog, &expected);
+        RECT placed;
+        GetWindowRect(control, &placed);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&placed), 2);
+        EXPECT_EQ(placed.left, expected.left) << c.id;
+        EXPECT_EQ(placed.top, expected.top) << c.id;
+        EXPECT_EQ(placed.right, expected.right) << c.id;
+        EXPECT_EQ(placed.bottom, expected.bottom) << c.id;
+        if (c.id != IDC_INSERT_CD_PICTURE) {
+            EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << c.id;
+        }
+        RECT area;
+        GetClientRect(control, &area);
+        HDC dc = GetDC(control);
+        for (int i = 1; i <= 4; ++i) {
+            const int x = area.right * i / 5;
+            const int y = area.bottom * (5 - i) / 5;
+            const COLORREF screen = GetPixel(dc, x, y);
+            EXPECT_TRUE(paintedFromBitmap(control, c.bitmapId, x, y, screen))
+                << "control " << c.id << " at " << x << "," << y << " shows " << std::hex << screen;
+        }
+        ReleaseDC(control, dc);
+    }
+}
+
+HWND waitForDialog(DWORD process) {
+    return driver::waitForWindow(process, "#32770", kDialogCaption);
+}
+
+TEST_F(InsertCdTest, WithoutADiscTheDialogAsksAgainUntilCancel) {
+    setSourcePath("D:\\");
+    int shown = 0;
+    const bool found = search([&shown](DWORD process) {
+        HWND dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr);
+        ++shown;
+        // Let it paint before reading the screen.
+        Sleep(300);
+        checkDialog(dialog);
+        EXPECT_TRUE(driver::saveScreenshot("insert-cd-dialog.png"));
+        driver::clickControl(dialog, IDOK);
+        ASSERT_TRUE(driver::waitForWindowGone(dialog));
+
+        dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr) << "OK without a disc asks again";
+        ++shown;
+        driver::clickControl(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(found);
+    EXPECT_EQ(shown, 2);
+    EXPECT_STREQ(path, "");
+    EXPECT_STREQ(RegGame::sourcePath(), "D:\\");
+    EXPECT_EQ(storedText(kGameKey, "Installed From:"), STORED_ABSENT);
+}
+
+TEST_F(InsertCdTest, OkAfterInsertingTheDiscFindsTheFile) {
+    setSourcePath("D:\\");
+    const bool found = search([](DWORD process) {
+        HWND dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr);
+        putFile(driveFolder('f') + kFileName);
+        driver::clickControl(dialog, IDOK);
+    });
+    EXPECT_TRUE(found);
+    EXPECT_STREQ(path, "f:\\install.iff");
+    EXPECT_EQ(storedText(kGameKey, "Installed From:"), "f:\\");
+}
+
+TEST_F(InsertCdTest, ASourcePathTooLongForTheCandidateFindsNothing) {
+    // 250 characters of source path and 11 of file name do not fit in 256.
+    const std::string longSource = "e:\\" + std::string(246, 'x') + "\\";
+    setSourcePath(longSource.c_str());
+    putFile(driveFolder('e') + kFileName);
+    const bool found = search([](DWORD process) {
+        HWND dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr);
+        driver::clickControl(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(found);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(RegGame::sourcePath(), longSource);
+}
+
+TEST_F(InsertCdTest, InstallIffIsLookedForInItsFourPlacesInOrder) {
+    const std::string work = tempFolder("starlance-search");
+    const std::string game = work + "Game\\";
+    CreateDirectoryA(game.c_str(), nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
+    RegGame::setInstallDir(game.c_str());
+    ASSERT_TRUE(RegGame::save());
+    setSourcePath("D:\\");
+    struct Place {
+        const char* name;
+        std::string table;
+    };
+    const Place places[] = {
+        {"working directory", work + kFileName},
+        {"recorded installation", game + kFileName},
+        {"drive root", work.substr(0, 3) + kFileName},
+        {"CD", driveFolder('e') + kFileName},
+    };
+    for (const Place& wanted : places) {
+        bool before = true;
+        for (const Place& place : places) {
+            before = before && &place != &wanted;
+            if (before) {
+                DeleteFileA(place.table.c_str());
+            } else {
+                writeTextTable(place.table, textsUpTo(0, place.name));
+            }
+        }
+        BoxRecorder dialogs(IDCANCEL);
+        ASSERT_TRUE(loadTranslations()) << wanted.name;
+        EXPECT_EQ(dialogs.stop().size(), 0u) << wanted.name;
+        EXPECT_STREQ(translate(0), wanted.name);
+    }
+    for (const Place& place : places) {
+        DeleteFileA(place.table.c_str());
+    }
+}
+
+// Start-up locates the text table before it loads the record: a move of the source drive
+// found then must not save the defaults over an installation.
+TEST_F(InsertCdTest, AStartUpThatFindsTheTableOnACdKeepsTheInstallation) {
+    const std::string work = tempFolder("starlance-startup");
+    const std::string game = work + "Game\\";
+    CreateDirectoryA(game.c_str(), nullptr);
+    putFile(game + "setup.exe");
+    RegGame::setInstallDir(game.c_str());
+    RegGame::setInstalled(true);
+    setSourcePath("D:\\");
+    ASSERT_TRUE(RegGame::save());
+    writeTextTable(driveFolder('e') + kFileName,
+                   textsUpTo(TEXT_DEFAULT_INSTALL_DIRECTORY, "C:\\Games\\Starlance Dark Tide"));
+
+    EXPECT_EQ(runIn(besideThisProgram("startup_probe.exe"), work), 0) << "the record loads";
+    EXPECT_EQ(storedFlag(kGameKey, "Dark Tide Installed"), 1);
+    EXPECT_EQ(storedText(kGameKey, "Installed To:"), game);
+    EXPECT_EQ(storedText(kGameKey, "Installed From:"), "e:\\");
+}
+
+} // namespace
