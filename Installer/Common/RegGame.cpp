@@ -2,6 +2,7 @@
 #include "RegGame.h"
 
 #include "Fatal.h"
+#include "FileIo.h"
 #include "MemTrack.h"
 #include "Misc.h"
 #include "Registry.h"
@@ -117,15 +118,16 @@ bool holdsText(const char* data, DWORD size) {
     return size > 0 && std::memchr(data, '\0', size) != nullptr;
 }
 
-// Reads a string value into a buffer of capacity bytes; a value that does not fit or holds
-// no terminated text fails and leaves the buffer alone.
-bool readPath(Registry& key, const char* name, char* buffer, std::size_t capacity) {
+// Reads a string value into a buffer of kPathCapacity bytes; a value that does not fit or
+// holds no terminated text fails and leaves the buffer alone.
+bool readPath(Registry& key, const char* name, char* buffer) {
     char data[kPathCapacity];
-    DWORD size = static_cast<DWORD>(capacity < sizeof data ? capacity : sizeof data);
+    DWORD size = sizeof data;
     if (!key.queryValue(name, REG_SZ, data, &size) || !holdsText(data, size)) {
         return false;
     }
-    return copyBounded(buffer, capacity, data);
+    std::memcpy(buffer, data, std::strlen(data) + 1);
+    return true;
 }
 
 // Size first, then the text. The field keeps its buffer when that is long enough.
@@ -156,7 +158,7 @@ bool readHeapText(Registry& key, const RecordValue& value) {
 
 bool readFixed(Registry& key, const RecordValue& value) {
     if (value.pathText != nullptr) {
-        return readPath(key, value.name, value.pathText, kPathCapacity);
+        return readPath(key, value.name, value.pathText);
     }
     if (value.flag != nullptr) {
         DWORD size = sizeof *value.flag;
@@ -262,7 +264,7 @@ void readExtraFileSlots(Registry& key) {
         char name[32];
         extraFileValueName(name, sizeof name, n);
         char path[kPathCapacity];
-        if (readPath(key, name, path, sizeof path)) {
+        if (readPath(key, name, path)) {
             extraFileSlots[n] = newExtraFileSlot(path);
         }
     }
@@ -339,9 +341,9 @@ bool RegGame::validateInstall() {
         return true;
     }
     char* setup = joinPath(installDir(), "setup.exe");
-    const DWORD attributes = GetFileAttributesA(setup);
+    const bool exists = fileExists(setup);
     trackedDelete(setup);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return exists;
 }
 
 bool RegGame::remove() {
