@@ -26,24 +26,23 @@ inline std::string storedText(const char* key, const char* name) {
     return text;
 }
 
-// A REG_DWORD value, or -1 when there is none.
-inline long long storedNumber(const char* key, const char* name) {
-    DWORD number = 0;
-    DWORD size = sizeof number;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_DWORD, nullptr, &number, &size) !=
+// A fixed-size value of the given kind (RRF_RT_REG_DWORD, RRF_RT_REG_BINARY), or -1 when
+// there is none.
+template <class Value> long long storedFixed(const char* key, const char* name, DWORD kind) {
+    Value value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, name, kind, nullptr, &value, &size) !=
         ERROR_SUCCESS) {
         return -1;
     }
-    return number;
+    return value;
 }
 
-// A one-byte REG_BINARY value, or -1 when there is none.
-inline int storedFlag(const char* key, const char* name) {
-    BYTE flag = 0;
-    DWORD size = sizeof flag;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_BINARY, nullptr, &flag, &size) !=
-        ERROR_SUCCESS) {
-        return -1;
-    }
-    return flag;
+inline long long storedNumber(const char* key, const char* name) {
+    return storedFixed<DWORD>(key, name, RRF_RT_REG_DWORD);
+}
+
+// The one-byte flag.
+inline long long storedFlag(const char* key, const char* name) {
+    return storedFixed<BYTE>(key, name, RRF_RT_REG_BINARY);
 }
