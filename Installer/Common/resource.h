@@ -27,3 +27,8 @@
 #define IDC_INSERT_CD_PICTURE 1030
 
 #define IDI_LAUNCHER 1
+
+// Video Card Selection window
+#define IDD_VIDEO 106
+#define IDC_VIDEO_CARD 1023
+#define IDC_VIDEO_LABEL 1028
