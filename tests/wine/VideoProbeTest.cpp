@@ -22,6 +22,13 @@ struct Described {
     std::int32_t preference = -1;
 };
 
+// "<description> <major>.<minor> preference <preference>", for one comparison per library.
+std::string summary(const Described& out) {
+    return std::string(out.description != nullptr ? out.description : "(none)") + " " +
+           std::to_string(out.majorVersion) + "." + std::to_string(out.minorVersion) +
+           " preference " + std::to_string(out.preference);
+}
+
 bool probe(const std::string& path, Described& out) {
     return Video::vOE(path.c_str(), out.description, out.majorVersion, out.minorVersion,
                       out.preference);
@@ -40,10 +47,7 @@ TEST_F(VideoProbeTest, UsableLibraryIsAskedInOrderAndDescribed) {
     folder.install("gl_3.dll", "description=Fast Card 3D\nmajor=2\nminor=5\npreference=40\n");
     Described out;
     ASSERT_TRUE(probe(folder.pathOf("gl_3.dll"), out));
-    EXPECT_STREQ(out.description, "Fast Card 3D");
-    EXPECT_EQ(out.majorVersion, 2);
-    EXPECT_EQ(out.minorVersion, 5);
-    EXPECT_EQ(out.preference, 40);
+    EXPECT_EQ(summary(out), "Fast Card 3D 2.5 preference 40");
     const MemTrackRecord* copy = MemTrack::findLive(out.description);
     ASSERT_NE(copy, nullptr) << "the description is a tracked copy";
     EXPECT_STREQ(copy->file, "tools\\Installer\\Installer\\Launcher\\Video");
@@ -157,10 +161,7 @@ TEST_F(VideoProbeTest, SampleSoftwareRendererIsUsable) {
     const std::int32_t bytes = MemTrack::liveBytes();
     Described out;
     ASSERT_TRUE(probe(folder.pathOf("gl_6.dll"), out));
-    EXPECT_STREQ(out.description, "Software");
-    EXPECT_EQ(out.majorVersion, 1);
-    EXPECT_EQ(out.minorVersion, 0);
-    EXPECT_EQ(out.preference, 0);
+    EXPECT_EQ(summary(out), "Software 1.0 preference 0");
     trackedDelete(out.description);
     EXPECT_EQ(MemTrack::liveBytes(), bytes) << "its object went back through the host";
 }
