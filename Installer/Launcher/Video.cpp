@@ -2,11 +2,18 @@
 // Video Card Selection dialog or automatically after an install.
 #include "Video.h"
 
-#include "Fatal.h"
+#include "HwndStck.h"
 #include "MemTrack.h"
+#include "Misc.h"
+#include "RegGame.h"
+#include "TextIds.h"
+#include "Translate.h"
+#include "Win.h"
+#include "resource.h"
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -71,6 +78,11 @@ struct Probe {
     GlRenderer* renderer = nullptr;
 } probe;
 
+HWND openDialog = nullptr;
+
+constexpr const char* LIBRARY_PATTERN = "gl_*.dll";
+constexpr int SELECTION_CAPACITY = 512;
+
 template <class Function> Function entryPoint(const char* name) {
     // Through the generic function type: the exported one differs from FARPROC by design.
     return reinterpret_cast<Function>(
@@ -104,7 +116,163 @@ bool askRenderer(char*& description, std::int32_t& majorVersion, std::int32_t& m
     return true;
 }
 
+// Writes folder followed by name into path; false when the whole path does not fit.
+bool joinPath(char (&path)[MAX_PATH], const char* folder, const char* name) {
+    const int length = std::snprintf(path, sizeof path, "%s%s", folder, name);
+    return length >= 0 && length < static_cast<int>(sizeof path);
+}
+
+// Probes one library found in the installation directory and lists it when usable.
+void listLibrary(const char* installDir, const char* fileName, HWND comboBox) {
+    char path[MAX_PATH];
+    // A path beyond the platform's limit cannot be loaded, like any library that fails to load.
+    if (!joinPath(path, installDir, fileName)) {
+        return;
+    }
+    char* description = nullptr;
+    std::int32_t majorVersion = 0;
+    std::int32_t minorVersion = 0;
+    std::int32_t preference = 0;
+    if (!Video::vOE(path, description, majorVersion, minorVersion, preference)) {
+        return;
+    }
+    Video::addEntry(description, Video::extractFilename(fileName), majorVersion, minorVersion,
+                    preference);
+    if (comboBox != nullptr) {
+        SendMessageA(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description));
+    }
+}
+
+LRESULT findRecordedCard(HWND comboBox) {
+    return SendMessageA(comboBox, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(RegGame::videoCardDescription()));
+}
+
+// Shows the recorded card; when no usable renderer has its description, the best one is
+// recorded and saved at once, and with none at all the combo box only shows the record.
+void showRecordedCard(HWND comboBox) {
+    LRESULT item = findRecordedCard(comboBox);
+    if (item == CB_ERR) {
+        if (const RendererEntry* best = Video::findBest()) {
+            Video::select(best);
+            item = findRecordedCard(comboBox);
+        }
+    }
+    if (item == CB_ERR) {
+        SetWindowTextA(comboBox, RegGame::videoCardDescription());
+        EnableWindow(comboBox, FALSE);
+    } else {
+        SendMessageA(comboBox, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    }
+}
+
+void setCaptions(HWND dialog) {
+    SetWindowTextA(dialog, translate(TEXT_VIDEO_TITLE));
+    SetDlgItemTextA(dialog, IDC_VIDEO_LABEL, translate(TEXT_VIDEO_LABEL));
+    SetDlgItemTextA(dialog, IDOK, translate(TEXT_VIDEO_OK));
+    SetDlgItemTextA(dialog, IDCANCEL, translate(TEXT_VIDEO_CANCEL));
+}
+
+void onCommand(HWND dialog, int command) {
+    switch (command) {
+    case IDOK:
+        Video::acceptSelection();
+        [[fallthrough]];
+    case IDCANCEL:
+        Video::closeDialog();
+        EndDialog(dialog, command);
+        break;
+    }
+}
+
 } // namespace
+
+void Video::run() {
+    const INT_PTR result = DialogBoxParamA(instanceHandle(), MAKEINTRESOURCEA(IDD_VIDEO),
+                                           HwndStack::top(), dialogProc, 0);
+    if (result == -1) {
+        fatal("(VID (1)) Video !create DialogBox (%d)", static_cast<int>(result));
+    }
+}
+
+bool Video::autoSelect() {
+    reset();
+    buildList(nullptr);
+    const RendererEntry* best = findBest();
+    if (best != nullptr) {
+        select(best);
+    }
+    freeList();
+    reset();
+    return best != nullptr;
+}
+
+void Video::buildList(HWND comboBox) {
+    if (comboBox != nullptr) {
+        SendMessageA(comboBox, CB_RESETCONTENT, 0, 0);
+    }
+    freeList();
+    const char* installDir = RegGame::installDir();
+    char pattern[MAX_PATH];
+    WIN32_FIND_DATAA found;
+    HANDLE search = joinPath(pattern, installDir, LIBRARY_PATTERN) ? FindFirstFileA(pattern, &found)
+                                                                   : INVALID_HANDLE_VALUE;
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            listLibrary(installDir, found.cFileName, comboBox);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    if (comboBox != nullptr) {
+        showRecordedCard(comboBox);
+    }
+}
+
+bool Video::select(const RendererEntry* entry) {
+    RegGame::setVideoCardDescription(entry->description);
+    RegGame::setVideoCardNumber(entry->number);
+    RegGame::setVideoCardMajorVersion(entry->majorVersion);
+    RegGame::setVideoCardMinorVersion(entry->minorVersion);
+    return RegGame::save();
+}
+
+void Video::acceptSelection() {
+    char text[SELECTION_CAPACITY] = "";
+    GetDlgItemTextA(openDialog, IDC_VIDEO_CARD, text, sizeof text);
+    for (const RendererEntry* entry = head; entry != nullptr; entry = entry->next) {
+        if (std::strcmp(entry->description, text) == 0) {
+            select(entry);
+            return;
+        }
+    }
+}
+
+void Video::initDialog(HWND dialog) {
+    openDialog = dialog;
+    centerWindow(dialog);
+    HwndStack::push(dialog);
+    setCaptions(dialog);
+    reset();
+    buildList(GetDlgItem(dialog, IDC_VIDEO_CARD));
+}
+
+void Video::closeDialog() {
+    HwndStack::pop();
+    freeList();
+    openDialog = nullptr;
+}
+
+INT_PTR CALLBACK Video::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        initDialog(dialog);
+        break;
+    case WM_COMMAND:
+        onCommand(dialog, LOWORD(wParam));
+        break;
+    }
+    return FALSE;
+}
 
 void Video::reset() {
     head = nullptr;
@@ -113,7 +281,10 @@ void Video::reset() {
 
 bool Video::vOE(const char* libraryPath, char*& description, std::int32_t& majorVersion,
                 std::int32_t& minorVersion, std::int32_t& preference) {
+    // A library that cannot be loaded is left out without any box from the system either.
+    const UINT errorMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     probe.library = LoadLibraryA(libraryPath);
+    SetErrorMode(errorMode);
     if (probe.library == nullptr) {
         return false;
     }
