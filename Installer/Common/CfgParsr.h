@@ -1,0 +1,68 @@
+// ConfigParser: install scripts, the lists of files an install copies and an uninstall deletes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct ConfigRecord {
+    char* srcName;
+    // Relative to a target root: the destination folder (if any) and the source's base name.
+    char* dstName;
+    std::int32_t size;
+    ConfigRecord* next;
+};
+
+// Why a script could not be scanned: a single "/" or a comment without line end, or a
+// token without its end. text is the rest of the script from the "/", or the source token.
+struct ScriptError {
+    bool badToken;
+    const char* text;
+    std::int32_t line;
+};
+
+// The length in bytes of a record's source file.
+using SourceSizer = std::int32_t (*)(const char* srcName);
+
+class ConfigParser {
+public:
+    ConfigParser() = default;
+    ~ConfigParser();
+    ConfigParser(const ConfigParser&) = delete;
+    ConfigParser& operator=(const ConfigParser&) = delete;
+
+    void clear();
+
+    // Replaces the records by the script's; with computeSizes each source file below the
+    // recorded source path is measured. False only for a missing script without mustExist.
+    bool load(const char* path, bool computeSizes, bool mustExist);
+
+    // Appends the records of script text of length bytes; text has room for two bytes more,
+    // and tokens are ended inside it. sizer measures each source, or is null (size 0).
+    bool scan(char* text, std::int32_t length, SourceSizer sizer, ScriptError& error);
+
+    std::int32_t getCount() const { return count; }
+    std::int64_t getTotalSize() const { return totalSize; }
+
+    // Copies record n's names into the buffers given (either may be null) and its size out;
+    // false when there is no record n or a name does not fit its buffer.
+    bool getRecord(std::int32_t n, char* source, std::size_t sourceCapacity, char* destination,
+                   std::size_t destinationCapacity, std::int32_t* size) const;
+
+    // Whether the drive of target has at least the total size free.
+    bool hasEnoughSpace(const char* target) const;
+
+    // Copies every record from sourceRoot into targetRoot, advancing the progress bar from
+    // *progress (may be null); stops at the first record that fails.
+    bool copyAll(const char* sourceRoot, const char* targetRoot, std::int32_t* progress,
+                 bool deleteSources);
+
+    // Deletes every record's destination below root with the folders it empties.
+    bool deleteAll(const char* root);
+
+private:
+    void append(const char* source, const char* destination, SourceSizer sizer);
+
+    ConfigRecord* head = nullptr;
+    ConfigRecord* tail = nullptr;
+    std::int32_t count = 0;
+    std::int64_t totalSize = 0;
+};

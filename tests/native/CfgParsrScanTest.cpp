@@ -1,0 +1,174 @@
+// The install-script scanner and the destination rule, on script texts held in memory.
+#include "CfgParsr.h"
+#include "MemTrack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Record {
+    std::string source;
+    std::string destination;
+    bool operator==(const Record& other) const {
+        return source == other.source && destination == other.destination;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Record& record) {
+    return out << "{'" << record.source << "', '" << record.destination << "'}";
+}
+
+std::vector<Record> recordsOf(const ConfigParser& parser) {
+    std::vector<Record> records;
+    char source[260];
+    char destination[260];
+    for (std::int32_t n = 0;
+         parser.getRecord(n, source, sizeof source, destination, sizeof destination, nullptr);
+         ++n) {
+        records.push_back({source, destination});
+    }
+    return records;
+}
+
+// Scans script into parser; the buffer outlives the call, as load's does.
+bool scanScript(ConfigParser& parser, const std::string& script, ScriptError& error,
+                SourceSizer sizer = nullptr) {
+    static std::vector<char> buffer;
+    buffer.assign(script.begin(), script.end());
+    buffer.resize(script.size() + 2);
+    return parser.scan(buffer.data(), static_cast<std::int32_t>(script.size()), sizer, error);
+}
+
+class ScanTest : public ::testing::Test {
+protected:
+    void SetUp() override { MemTrack::init(); }
+};
+
+TEST_F(ScanTest, RecordsFollowTheTokenAndDestinationRules) {
+    struct Case {
+        const char* script;
+        std::vector<Record> records;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\r\n\n  \t\r\n", {}},
+        {"// only a comment\n\r\n// another\n", {}},
+        {"a.dat \"\"\r\n", {{"a.dat", "a.dat"}}},
+        {"a.dat movies\n", {{"a.dat", "movies\\a.dat"}}},
+        {"sub\\a.dat movies\n", {{"sub\\a.dat", "movies\\a.dat"}}},
+        {"sub\\a.dat \"\"\n", {{"sub\\a.dat", "a.dat"}}},
+        {"\"my file.dat\" \"\"\n", {{"my file.dat", "my file.dat"}}},
+        {"\"my file.dat\" \"my folder\"\n", {{"my file.dat", "my folder\\my file.dat"}}},
+        // A tab does not end an unquoted token; leading tabs are skipped.
+        {"\ta\tb.dat \"\"\n", {{"a\tb.dat", "a\tb.dat"}}},
+        {"a.dat\tsub \"\"\n", {{"a.dat\tsub", "a.dat\tsub"}}},
+        // A destination with a backslash is a folder path: the base name follows it once.
+        {"a.dat music\\intro\n", {{"a.dat", "music\\intro\\a.dat"}}},
+        {"x\\a.dat music\\intro\\\n", {{"x\\a.dat", "music\\intro\\a.dat"}}},
+        // Line breaks are not needed between records; the end of the text ends a token.
+        {"a.dat \"\" b.dat sub", {{"a.dat", "a.dat"}, {"b.dat", "sub\\b.dat"}}},
+        {"a.dat\"sub\"\n", {{"a.dat", "sub\\a.dat"}}},
+        // A quoted token also ends at a line end.
+        {"\"a.dat\n\"\"\n", {{"a.dat", "a.dat"}}},
+        {"a.dat \"\" // trailing comment\nb.dat \"\"\n", {{"a.dat", "a.dat"}, {"b.dat", "b.dat"}}},
+    };
+    for (const Case& c : cases) {
+        ConfigParser parser;
+        ScriptError error{};
+        ASSERT_TRUE(scanScript(parser, c.script, error))
+            << "script '" << c.script << "' failed at '" << error.text << "'";
+        EXPECT_EQ(recordsOf(parser), c.records) << "script '" << c.script << "'";
+        EXPECT_EQ(parser.getCount(), std::int32_t(c.records.size())) << c.script;
+        EXPECT_EQ(parser.getTotalSize(), 0) << c.script;
+    }
+}
+
+TEST_F(ScanTest, BadTextIsReportedWithWhereItFailed) {
+    struct Case {
+        const char* script;
+        bool badToken;
+        const char* text;
+        std::int32_t line;
+    };
+    const Case cases[] = {
+        {"a.dat \"\"\n// comment without line end", true, "// comment without line end ", 2},
+        {"/a.dat \"\"\n", true, "/a.dat \"\"\n ", 0},
+        {"a.dat \"\"\r\n/", true, "/ ", 2},
+        {"a.dat \"\"\nb.dat \"sub", false, "b.dat", 2},
+        {"a.dat sub\n\"never closed", false, "never closed ", 1},
+        {"a.dat", false, "a.dat", 0},
+        {"a.dat \t", false, "a.dat", 0},
+    };
+    for (const Case& c : cases) {
+        ConfigParser parser;
+        ScriptError error{};
+        ASSERT_FALSE(scanScript(parser, c.script, error)) << c.script;
+        EXPECT_EQ(error.badToken, c.badToken) << c.script;
+        EXPECT_STREQ(error.text, c.text) << c.script;
+        EXPECT_EQ(error.line, c.line) << c.script;
+    }
+}
+
+TEST_F(ScanTest, LineCounterCountsRecordsAndTheLineEndsTheyLeave) {
+    // A bare line feed after a record is its terminator and counts once; a carriage return
+    // or closing quote before it makes the line count twice.
+    struct Case {
+        const char* script;
+        std::int32_t line;
+    };
+    const Case cases[] = {
+        {"a b\nc d\n\"", 2},
+        {"a b\r\nc d\r\n\"", 4},
+        {"a \"\"\nc \"\"\n\"", 4},
+    };
+    for (const Case& c : cases) {
+        ConfigParser parser;
+        ScriptError error{};
+        ASSERT_FALSE(scanScript(parser, c.script, error)) << c.script;
+        EXPECT_EQ(error.line, c.line) << c.script;
+    }
+}
+
+std::int32_t nameLength(const char* srcName) {
+    return static_cast<std::int32_t>(std::string(srcName).size()) * 1000;
+}
+
+TEST_F(ScanTest, SizesComeFromTheSizerAndAddUpBeyond32Bits) {
+    ConfigParser parser;
+    ScriptError error{};
+    ASSERT_TRUE(scanScript(parser, "a \"\"\nbb \"\"\n", error, nameLength));
+    std::int32_t size = 0;
+    ASSERT_TRUE(parser.getRecord(1, nullptr, 0, nullptr, 0, &size));
+    EXPECT_EQ(size, 2000);
+    EXPECT_EQ(parser.getTotalSize(), 3000);
+
+    ConfigParser big;
+    ASSERT_TRUE(scanScript(big, "a \"\"\nb \"\"\nc \"\"\n", error,
+                           [](const char*) { return std::int32_t(INT32_MAX); }));
+    EXPECT_EQ(big.getTotalSize(), 3 * std::int64_t(INT32_MAX));
+}
+
+TEST_F(ScanTest, ClearEmptiesAndGetRecordRefusesWhatDoesNotFit) {
+    ConfigParser parser;
+    ScriptError error{};
+    ASSERT_TRUE(scanScript(parser, "abcdef.dat sub\n", error));
+    char small[10];
+    char exact[15];
+    EXPECT_FALSE(parser.getRecord(0, small, sizeof small, nullptr, 0, nullptr));
+    EXPECT_TRUE(parser.getRecord(0, nullptr, 0, exact, sizeof exact, nullptr));
+    EXPECT_STREQ(exact, "sub\\abcdef.dat");
+    EXPECT_FALSE(parser.getRecord(0, nullptr, 0, small, sizeof small, nullptr));
+    EXPECT_FALSE(parser.getRecord(1, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_FALSE(parser.getRecord(-1, nullptr, 0, nullptr, 0, nullptr));
+
+    const std::int32_t live = MemTrack::liveBytes();
+    parser.clear();
+    EXPECT_EQ(parser.getCount(), 0);
+    EXPECT_FALSE(parser.getRecord(0, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_LT(MemTrack::liveBytes(), live);
+}
+
+} // namespace
