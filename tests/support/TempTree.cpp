@@ -1,0 +1,69 @@
+// A scratch folder tree below the temporary folder for file-system tests; removed when done.
+#include "TempTree.h"
+
+#include <fstream>
+#include <sstream>
+
+TempTree::TempTree(const std::string& name) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    root_ = std::string(temp) + "starlance-" + name + "-" + std::to_string(GetCurrentProcessId());
+    removeTree(root_);
+    CreateDirectoryA(root_.c_str(), nullptr);
+    root_ += "\\";
+}
+
+TempTree::~TempTree() {
+    removeTree(root_.substr(0, root_.size() - 1));
+}
+
+void TempTree::makeFolder(const std::string& relative) const {
+    std::string::size_type at = 0;
+    const std::string full = root_ + relative + "\\";
+    while ((at = full.find('\\', at + 1)) != std::string::npos) {
+        CreateDirectoryA(full.substr(0, at).c_str(), nullptr);
+    }
+}
+
+std::string TempTree::write(const std::string& relative, const std::string& content) const {
+    const std::string::size_type slash = relative.find_last_of('\\');
+    if (slash != std::string::npos) {
+        makeFolder(relative.substr(0, slash));
+    }
+    const std::string full = root_ + relative;
+    std::ofstream(full, std::ios::binary) << content;
+    return full;
+}
+
+bool TempTree::exists(const std::string& relative) const {
+    return GetFileAttributesA((root_ + relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string TempTree::read(const std::string& relative) const {
+    std::ifstream file(root_ + relative, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+void removeTree(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    HANDLE listing = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (listing != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            const std::string full = folder + "\\" + name;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(full);
+            } else {
+                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(full.c_str());
+            }
+        } while (FindNextFileA(listing, &entry));
+        FindClose(listing);
+    }
+    RemoveDirectoryA(folder.c_str());
+}

@@ -1,0 +1,29 @@
+// A scratch folder tree below the temporary folder for file-system tests; removed when done.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+class TempTree {
+public:
+    // A fresh folder named after name and the process; root() ends with a backslash.
+    explicit TempTree(const std::string& name);
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string path(const std::string& relative) const { return root_ + relative; }
+
+    // Writes a file (making its folders) and returns its full path.
+    std::string write(const std::string& relative, const std::string& content = "x") const;
+    void makeFolder(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+    std::string read(const std::string& relative) const;
+
+private:
+    std::string root_;
+};
+
+// Removes a folder with everything in it, read-only files too.
+void removeTree(const std::string& folder);

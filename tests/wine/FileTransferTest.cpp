@@ -1,0 +1,213 @@
+// FileTransfer on a scratch tree: copies, deletions with their folder walks, pattern searches
+// and shortcuts read back through the shell link object.
+#include "BoxAnswer.h"
+#include "FileXFer.h"
+#include "HwndStck.h"
+#include "MemTrack.h"
+#include "TempTree.h"
+#include "TextIds.h"
+#include "Translate.h"
+
+#include <gtest/gtest.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <string>
+
+// Test-only stand-in until the text table is on main: every text names its id.
+const char* translate(std::int32_t id) {
+    static std::string texts[200];
+    if (id < 0 || id >= 200) {
+        return "INSTALLER BUG STRING";
+    }
+    texts[id] = "text " + std::to_string(id);
+    return texts[id].c_str();
+}
+
+namespace {
+
+class FileTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MemTrack::init();
+        HwndStack::create();
+        HwndStack::push(nullptr);
+    }
+    void TearDown() override { HwndStack::destroy(); }
+
+    TempTree tree{"filexfer"};
+};
+
+TEST_F(FileTransferTest, CopyMakesTheFoldersAndLeavesAWritableCopy) {
+    const std::string source = tree.write("cd\\data.tre", "from the disc");
+    SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY);
+    tree.write("games\\old.tre", "older");
+    SetFileAttributesA(tree.path("games\\old.tre").c_str(), FILE_ATTRIBUTE_READONLY);
+
+    for (const char* destination : {"games\\Dark Tide\\movies\\data.tre", "games\\old.tre"}) {
+        ASSERT_TRUE(FileTransfer::copyFile(source.c_str(), tree.path(destination).c_str(), true))
+            << destination;
+        EXPECT_EQ(tree.read(destination), "from the disc") << destination;
+        const DWORD attributes = GetFileAttributesA(tree.path(destination).c_str());
+        EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u) << destination;
+    }
+}
+
+TEST_F(FileTransferTest, AFailedCopyShowsTheCopyMessage) {
+    const std::string source = tree.path("cd\\absent.dat");
+    BoxAnswer answer(IDOK);
+    EXPECT_FALSE(FileTransfer::copyFile(source.c_str(), tree.path("absent.dat").c_str(), false));
+    EXPECT_EQ(answer.seen().caption, translate(TEXT_COPY_FAILED_CAPTION));
+    EXPECT_EQ(answer.seen().text,
+              std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + source + ")");
+    EXPECT_FALSE(tree.exists("absent.dat"));
+}
+
+TEST_F(FileTransferTest, CreateDirectoryPathMakesEachFolderFromTheRootOut) {
+    struct Case {
+        const char* path;
+        bool created;
+        const char* folder; // the deepest folder that must exist afterwards
+        const char* absent; // what must not have been made
+    };
+    tree.write("a file");
+    const Case cases[] = {
+        {"Games\\Dark Tide\\", true, "Games\\Dark Tide", nullptr},
+        {"Games\\Dark Tide\\", true, "Games\\Dark Tide", nullptr},
+        {"x\\y\\readme.txt", true, "x\\y", "x\\y\\readme.txt"},
+        {"a file\\sub\\", false, nullptr, "a file\\sub"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileTransfer::createDirectoryPath(tree.path(c.path).c_str()), c.created)
+            << c.path;
+        if (c.folder != nullptr) {
+            const DWORD attributes = GetFileAttributesA(tree.path(c.folder).c_str());
+            EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES &&
+                        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                << c.path;
+        }
+        if (c.absent != nullptr) {
+            EXPECT_FALSE(tree.exists(c.absent)) << c.path;
+        }
+    }
+    EXPECT_FALSE(FileTransfer::createDirectoryPath("Q:\\no drive\\here\\"));
+}
+
+TEST_F(FileTransferTest, DeletingAFileRemovesTheFoldersItEmpties) {
+    tree.write("A\\B\\only.txt");
+    tree.write("K\\keep.txt");
+    tree.write("K\\L\\only.txt");
+    EXPECT_TRUE(FileTransfer::deleteFile(tree.path("A\\B\\only.txt").c_str(), true, true));
+    EXPECT_FALSE(tree.exists("A"));
+    EXPECT_TRUE(FileTransfer::deleteFile(tree.path("K\\L\\only.txt").c_str(), true, true));
+    EXPECT_FALSE(tree.exists("K\\L"));
+    EXPECT_TRUE(tree.exists("K\\keep.txt"));
+    // Without the flag the emptied folder stays.
+    tree.write("M\\only.txt");
+    EXPECT_TRUE(FileTransfer::deleteFile(tree.path("M\\only.txt").c_str(), false, true));
+    EXPECT_TRUE(tree.exists("M"));
+}
+
+TEST_F(FileTransferTest, FailedDeletionsAreReportedWhenAsked) {
+    const std::string file = tree.path("absent.txt");
+    {
+        BoxAnswer answer(IDOK);
+        EXPECT_FALSE(FileTransfer::deleteFile(file.c_str(), false, true));
+        EXPECT_EQ(answer.seen().caption, "(FXF (3)) Delete File Error");
+        EXPECT_EQ(answer.seen().text, "(FXF (0)) FileTransfer Error: !DeleteFile: '" + file + "'");
+    }
+    tree.write("full\\file.txt");
+    const std::string folder = tree.path("full");
+    BoxAnswer answer(IDOK);
+    EXPECT_FALSE(FileTransfer::deleteDirectory(folder.c_str(), true));
+    EXPECT_EQ(answer.seen().caption, "(FXF (4)) FileTransfer::deleteDirectory");
+    EXPECT_EQ(answer.seen().text, "!deleteDirectory '" + folder + "' (error code: 145)");
+}
+
+TEST_F(FileTransferTest, DeleteDirectoryPathRemovesEmptyAncestorsOnly) {
+    tree.makeFolder("top\\A\\B\\C");
+    tree.write("top\\keep.txt");
+    FileTransfer::deleteDirectoryPath(tree.path("top\\A\\B\\C\\").c_str(), false);
+    EXPECT_FALSE(tree.exists("top\\A"));
+    EXPECT_TRUE(tree.exists("top\\keep.txt"));
+}
+
+TEST_F(FileTransferTest, PatternSearchLooksIntoEveryFolderBelow) {
+    tree.write("x\\y\\z\\save1.wsg");
+    tree.write("x\\other.txt");
+    EXPECT_TRUE(FileTransfer::findFileTypeInPathAndBelow("*.wsg", tree.root().c_str()));
+    EXPECT_TRUE(FileTransfer::findFileTypeInPathAndBelow("y", tree.path("x\\").c_str()));
+    EXPECT_FALSE(FileTransfer::findFileTypeInPathAndBelow("*.gsw", tree.root().c_str()));
+}
+
+TEST_F(FileTransferTest, PatternDeletionEmptiesSubfoldersFirstAndKeepsTheRest) {
+    tree.write("game\\top.wsg");
+    tree.write("game\\a\\b\\deep.wsg");
+    tree.write("game\\a\\mid.wsg");
+    tree.write("game\\a\\keep.txt");
+    tree.write("game\\c\\d\\only.wsg");
+    FileTransfer::deleteFileTypesInPathAndBelow("*.wsg", tree.path("game\\").c_str());
+    EXPECT_FALSE(tree.exists("game\\top.wsg"));
+    EXPECT_FALSE(tree.exists("game\\a\\mid.wsg"));
+    EXPECT_FALSE(tree.exists("game\\a\\b"));
+    EXPECT_FALSE(tree.exists("game\\c"));
+    EXPECT_TRUE(tree.exists("game\\a\\keep.txt"));
+
+    // A tree holding nothing else goes entirely.
+    tree.write("saves\\s\\one.gsw");
+    FileTransfer::deleteFileTypesInPathAndBelow("*.gsw", tree.path("saves\\").c_str());
+    EXPECT_FALSE(tree.exists("saves"));
+}
+
+struct ShortcutSeen {
+    std::string path;
+    std::string workingDirectory;
+    std::string description;
+};
+
+bool readShortcut(const std::string& file, ShortcutSeen& seen) {
+    CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    IPersistFile* persist = nullptr;
+    bool read = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link))) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
+        char text[MAX_PATH];
+        if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
+            read = true;
+            link->GetPath(text, MAX_PATH, nullptr, 0);
+            seen.path = text;
+            link->GetWorkingDirectory(text, MAX_PATH);
+            seen.workingDirectory = text;
+            link->GetDescription(text, MAX_PATH);
+            seen.description = text;
+        }
+        persist->Release();
+    }
+    if (link != nullptr) {
+        link->Release();
+    }
+    CoUninitialize();
+    return read;
+}
+
+TEST_F(FileTransferTest, ShortcutStartsInItsTargetsFolder) {
+    const std::string target = tree.write("Dark Tide\\Launcher.exe");
+    const std::string shortcut = tree.path("Starlance Dark Tide.lnk");
+    ASSERT_TRUE(FileTransfer::createShortcut(target.c_str(), shortcut.c_str(), "Play it"));
+    ShortcutSeen seen;
+    ASSERT_TRUE(readShortcut(shortcut, seen));
+    EXPECT_EQ(seen.path, target);
+    EXPECT_EQ(seen.workingDirectory, tree.path("Dark Tide"));
+    EXPECT_EQ(seen.description, "Play it");
+
+    // A shortcut that cannot be saved is no success.
+    const std::string nowhere = tree.path("no folder\\x.lnk");
+    EXPECT_FALSE(FileTransfer::createShortcut(target.c_str(), nowhere.c_str(), "x"));
+    EXPECT_FALSE(tree.exists("no folder\\x.lnk"));
+}
+
+} // namespace
