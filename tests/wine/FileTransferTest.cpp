@@ -14,16 +14,6 @@
 
 #include <string>
 
-// Test-only stand-in until the text table is on main: every text names its id.
-const char* translate(std::int32_t id) {
-    static std::string texts[200];
-    if (id < 0 || id >= 200) {
-        return "INSTALLER BUG STRING";
-    }
-    texts[id] = "text " + std::to_string(id);
-    return texts[id].c_str();
-}
-
 namespace {
 
 class FileTransferTest : public ::testing::Test {
