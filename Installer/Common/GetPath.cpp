@@ -1,0 +1,243 @@
+// GetPath: the Change the Install Directory dialog, browsing folders or taking a typed path.
+#include "GetPath.h"
+
+#include "HwndStck.h"
+#include "Misc.h"
+#include "TextIds.h"
+#include "Translate.h"
+#include "resource.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// The edit's text is read up to this length; longer input is cut there.
+constexpr int EDIT_TEXT_LIMIT = 1024;
+constexpr WORD LIST_OPEN_ENTRY = LBN_DBLCLK;
+
+char acceptedPath[GETPATH_CAPACITY];
+char shownPath[GETPATH_CAPACITY];
+char listSpecification[GETPATH_CAPACITY];
+bool cancelled = false;
+
+// Copies text when it fits the path buffer.
+bool setPath(char* path, const char* text) {
+    const std::size_t length = std::strlen(text);
+    if (length >= GETPATH_CAPACITY) {
+        return false;
+    }
+    std::memcpy(path, text, length + 1);
+    return true;
+}
+
+// "C:\A\B\" becomes "C:\A\"; a drive root stays as it is.
+void cutToParent(char* path) {
+    std::size_t length = std::strlen(path);
+    if (length > 0 && path[length - 1] == '\\') {
+        --length;
+    }
+    while (length > 0 && path[length - 1] != '\\') {
+        --length;
+    }
+    if (length > 0) {
+        path[length] = '\0';
+    }
+}
+
+bool driveExists(char letter) {
+    const char root[] = {letter, ':', '\\', '\0'};
+    const UINT type = GetDriveTypeA(root);
+    return type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR;
+}
+
+bool isPathCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr(" .\\_~", c) != nullptr;
+}
+
+// Letter, colon, backslash, then letters, digits, spaces and ".\_~" only.
+bool followsCharacterRule(const char* text) {
+    if (!std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != ':' || text[2] != '\\') {
+        return false;
+    }
+    for (const char* c = text + 3; *c != '\0'; ++c) {
+        if (!isPathCharacter(*c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void showBadPath(const char* text) {
+    messageTextArgs(translate(TEXT_BAD_PATH_CAPTION), MB_OK, "%s\r\n%s\r\n%s\r\n%s",
+                    translate(TEXT_BAD_PATH_1), text, translate(TEXT_BAD_PATH_3),
+                    translate(TEXT_BAD_PATH_4));
+}
+
+void closeDialog(HWND dialog, INT_PTR result) {
+    HwndStack::pop();
+    EndDialog(dialog, result);
+}
+
+// Lists the sub-folders and drives of path. A listing that fails is reported at the start;
+// after browsing, the parent folder is taken instead.
+void listPath(HWND dialog, const char* path, bool report) {
+    setPath(shownPath, path);
+    setPath(listSpecification, shownPath);
+    if (!DlgDirListA(dialog, listSpecification, IDC_FOLDER_LIST, 0,
+                     DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY)) {
+        if (report) {
+            messageBox("(GETP (2)) Invalid Search string", "Error", MB_OK);
+        } else {
+            setPath(listSpecification, shownPath);
+            cutToParent(listSpecification);
+            setPath(shownPath, listSpecification);
+            setPath(acceptedPath, listSpecification);
+        }
+    }
+    SetDlgItemTextA(dialog, IDC_PATH_EDIT, shownPath);
+}
+
+void onInitDialog(HWND dialog) {
+    HwndStack::push(dialog);
+    centerWindow(dialog);
+    SetWindowTextA(dialog, translate(TEXT_CHANGE_DIRECTORY_TITLE));
+    SetDlgItemTextA(dialog, IDOK, translate(TEXT_CHANGE_DIRECTORY_OK));
+    SetDlgItemTextA(dialog, IDCANCEL, translate(TEXT_CHANGE_DIRECTORY_CANCEL));
+    listPath(dialog, acceptedPath, true);
+}
+
+// Entries read "[folder]", "[..]" or "[-c-]"; browsed paths need no confirmation rule.
+void openEntry(HWND dialog) {
+    const LRESULT selected = SendDlgItemMessageA(dialog, IDC_FOLDER_LIST, LB_GETCURSEL, 0, 0);
+    if (selected == LB_ERR) {
+        return;
+    }
+    char entry[GETPATH_CAPACITY];
+    const LRESULT length =
+        SendDlgItemMessageA(dialog, IDC_FOLDER_LIST, LB_GETTEXTLEN, WPARAM(selected), 0);
+    if (length == LB_ERR || length >= LRESULT(sizeof entry) || length < 3) {
+        return;
+    }
+    SendDlgItemMessageA(dialog, IDC_FOLDER_LIST, LB_GETTEXT, WPARAM(selected),
+                        reinterpret_cast<LPARAM>(entry));
+    if (entry[0] != '[') {
+        return;
+    }
+    char path[GETPATH_CAPACITY];
+    if (entry[1] == '-') {
+        const char root[] = {entry[2], ':', '\\', '\0'};
+        setPath(path, root);
+    } else if (entry[1] == '.') {
+        setPath(path, shownPath);
+        cutToParent(path);
+    } else {
+        entry[length - 1] = '\0'; // the closing bracket
+        const std::size_t shownLength = std::strlen(shownPath);
+        const std::size_t nameLength = std::strlen(entry + 1);
+        if (shownLength + nameLength + 2 > sizeof path) {
+            return;
+        }
+        std::memcpy(path, shownPath, shownLength);
+        std::memcpy(path + shownLength, entry + 1, nameLength);
+        std::memcpy(path + shownLength + nameLength, "\\", 2);
+    }
+    setPath(acceptedPath, path);
+    listPath(dialog, path, false);
+}
+
+// The typed path, ending with a backslash and with an upper-case drive letter; false (after
+// its message) when it cannot be an install directory.
+bool readTypedPath(HWND dialog, char* text) {
+    const UINT length = GetDlgItemTextA(dialog, IDC_PATH_EDIT, text, EDIT_TEXT_LIMIT);
+    if (length == 0) {
+        showBadPath(text);
+        return false;
+    }
+    if (text[length - 1] != '\\') {
+        std::memcpy(text + length, "\\", 2);
+    }
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (std::strcmp(text, acceptedPath) == 0) {
+        return true;
+    }
+    if (std::strlen(text) >= GETPATH_CAPACITY || !followsCharacterRule(text)) {
+        showBadPath(text);
+        return false;
+    }
+    if (!driveExists(text[0])) {
+        messageTextArgs(translate(TEXT_DRIVE_NOT_ACCESSIBLE_CAPTION), MB_OK, "%c:\\", text[0]);
+        return false;
+    }
+    return true;
+}
+
+void onOk(HWND dialog) {
+    char text[EDIT_TEXT_LIMIT + 2];
+    if (!readTypedPath(dialog, text)) {
+        return;
+    }
+    if (messageBox(text, translate(TEXT_CONFIRM_PATH_CAPTION), MB_YESNO | MB_ICONQUESTION) ==
+        IDYES) {
+        setPath(acceptedPath, text);
+        closeDialog(dialog, IDOK);
+    }
+}
+
+void onCommand(HWND dialog, WORD id, WORD code) {
+    switch (id) {
+    case IDOK:
+        onOk(dialog);
+        break;
+    case IDCANCEL:
+        cancelled = true;
+        closeDialog(dialog, IDCANCEL);
+        break;
+    case IDC_FOLDER_LIST:
+        if (code == LIST_OPEN_ENTRY) {
+            openEntry(dialog);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+INT_PTR CALLBACK changeDirectoryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        onInitDialog(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+bool GetPath::run(HINSTANCE instance, HWND owner, const char* initialPath, char* destination) {
+    // Browsing moves the current directory; the program's relative paths need it back.
+    char previousDirectory[MAX_PATH];
+    const DWORD previousLength = GetCurrentDirectoryA(MAX_PATH, previousDirectory);
+    cancelled = false;
+    if (!setPath(acceptedPath, initialPath)) {
+        return false;
+    }
+    SetCurrentDirectoryA(acceptedPath);
+    const INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CHANGE_DIRECTORY), owner,
+                                           changeDirectoryProc, 0);
+    if (result == -1) {
+        messageBox("(GETP (1)) Could not create Main Dialog box", "GetPath Error", MB_OK);
+    }
+    if (previousLength > 0 && previousLength < MAX_PATH) {
+        SetCurrentDirectoryA(previousDirectory);
+    }
+    if (result == -1 || cancelled) {
+        return false;
+    }
+    std::memcpy(destination, acceptedPath, std::strlen(acceptedPath) + 1);
+    return true;
+}
