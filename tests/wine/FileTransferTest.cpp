@@ -1,6 +1,7 @@
 // FileTransfer on a scratch tree: copies, deletions with their folder walks, pattern searches
 // and shortcuts read back through the shell link object.
 #include "BoxAnswer.h"
+#include "EnglishTexts.h"
 #include "FileXFer.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
@@ -20,6 +21,7 @@ class FileTransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemTrack::init();
+        loadEnglishTexts();
         HwndStack::create();
         HwndStack::push(nullptr);
     }

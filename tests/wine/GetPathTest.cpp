@@ -1,6 +1,7 @@
 // The Change the Install Directory dialog played by a user thread: typed paths with their
 // checks, browsing through the folder list, Cancel, and the current directory kept.
 #include "GetPath.h"
+#include "EnglishTexts.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
 #include "TempTree.h"
@@ -90,6 +91,7 @@ class GetPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemTrack::init();
+        loadEnglishTexts();
         HwndStack::create();
         HwndStack::push(nullptr);
         tree.makeFolder("cwd");

@@ -1,4 +1,5 @@
 // The progress window: its template, the disabled window, and the updates the copy sends it.
+#include "EnglishTexts.h"
 #include "FatalBoxes.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
@@ -17,6 +18,7 @@ class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemTrack::init();
+        loadEnglishTexts();
         HwndStack::create();
         HwndStack::push(nullptr);
     }
