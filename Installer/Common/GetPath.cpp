@@ -45,12 +45,6 @@ void cutToParent(char* path) {
     }
 }
 
-bool driveExists(char letter) {
-    const char root[] = {letter, ':', '\\', '\0'};
-    const UINT type = GetDriveTypeA(root);
-    return type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR;
-}
-
 bool isPathCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || std::strchr(" .\\_~", c) != nullptr;
 }
@@ -217,6 +211,12 @@ INT_PTR CALLBACK changeDirectoryProc(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 } // namespace
+
+bool driveExists(char letter) {
+    const char root[] = {letter, ':', '\\', '\0'};
+    const UINT type = GetDriveTypeA(root);
+    return type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR;
+}
 
 bool GetPath::run(HINSTANCE instance, HWND owner, const char* initialPath, char* destination) {
     // Browsing moves the current directory; the program's relative paths need it back.

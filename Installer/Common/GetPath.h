@@ -7,6 +7,9 @@
 // Paths of this dialog hold at most this many bytes with their terminator.
 constexpr std::size_t GETPATH_CAPACITY = 260;
 
+// Whether the drive with that letter is there (of any type).
+bool driveExists(char letter);
+
 class GetPath {
 public:
     // Shows the dialog starting at initialPath. On OK copies the accepted path, which ends with

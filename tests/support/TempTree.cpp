@@ -4,10 +4,15 @@
 #include <fstream>
 #include <sstream>
 
-TempTree::TempTree(const std::string& name) {
+std::string TempTree::temporaryFolder() {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    root_ = std::string(temp) + "starlance-" + name + "-" + std::to_string(GetCurrentProcessId());
+    return temp;
+}
+
+TempTree::TempTree(const std::string& name, const std::string& parent) {
+    // Underscores, so that typed paths pass the install dialog's character rule.
+    root_ = parent + "starlance_" + name + "_" + std::to_string(GetCurrentProcessId());
     removeTree(root_);
     CreateDirectoryA(root_.c_str(), nullptr);
     root_ += "\\";

@@ -6,8 +6,9 @@
 
 class TempTree {
 public:
-    // A fresh folder named after name and the process; root() ends with a backslash.
-    explicit TempTree(const std::string& name);
+    // A fresh folder named after name and the process in parent (a folder path ending with a
+    // backslash), by default the temporary folder; root() ends with a backslash.
+    explicit TempTree(const std::string& name, const std::string& parent = temporaryFolder());
     ~TempTree();
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
@@ -22,6 +23,8 @@ public:
     std::string read(const std::string& relative) const;
 
 private:
+    static std::string temporaryFolder();
+
     std::string root_;
 };
 
