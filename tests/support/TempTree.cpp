@@ -40,6 +40,17 @@ std::string TempTree::write(const std::string& relative, const std::string& cont
     return full;
 }
 
+std::string TempTree::writeSparse(const std::string& relative, std::uint64_t length) const {
+    const std::string full = write(relative, "");
+    HANDLE file = CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    LONG high = LONG(length >> 32);
+    SetFilePointer(file, LONG(length & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    return full;
+}
+
 bool TempTree::exists(const std::string& relative) const {
     return GetFileAttributesA((root_ + relative).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -71,4 +82,23 @@ void removeTree(const std::string& folder) {
         FindClose(listing);
     }
     RemoveDirectoryA(folder.c_str());
+}
+
+std::string listedName(const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    HANDLE found = FindFirstFileA(path.c_str(), &entry);
+    if (found == INVALID_HANDLE_VALUE) {
+        return "";
+    }
+    FindClose(found);
+    return entry.cFileName;
+}
+
+std::uint64_t freeBytes(char drive) {
+    const char root[] = {drive, ':', '\\', '\0'};
+    ULARGE_INTEGER available, total, free;
+    if (!GetDiskFreeSpaceExA(root, &available, &total, &free)) {
+        return 0;
+    }
+    return free.QuadPart;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 class TempTree {
@@ -18,6 +19,8 @@ public:
 
     // Writes a file (making its folders) and returns its full path.
     std::string write(const std::string& relative, const std::string& content = "x") const;
+    // A file of that length whose bytes take no disk space (the length is what counts).
+    std::string writeSparse(const std::string& relative, std::uint64_t length) const;
     void makeFolder(const std::string& relative) const;
     bool exists(const std::string& relative) const;
     std::string read(const std::string& relative) const;
@@ -30,3 +33,9 @@ private:
 
 // Removes a folder with everything in it, read-only files too.
 void removeTree(const std::string& folder);
+
+// The name of the file or folder as the system lists it (its case on disk), or "" when absent.
+std::string listedName(const std::string& path);
+
+// Free bytes of the drive with that letter.
+std::uint64_t freeBytes(char drive);

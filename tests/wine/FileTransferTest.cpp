@@ -1,10 +1,9 @@
 // FileTransfer on a scratch tree: copies, deletions with their folder walks, pattern searches
 // and shortcuts read back through the shell link object.
 #include "BoxAnswer.h"
-#include "EnglishTexts.h"
 #include "FileXFer.h"
 #include "HwndStck.h"
-#include "MemTrack.h"
+#include "InstallerTest.h"
 #include "ShellLink.h"
 #include "TempTree.h"
 #include "TextIds.h"
@@ -16,16 +15,8 @@
 
 namespace {
 
-class FileTransferTest : public ::testing::Test {
+class FileTransferTest : public InstallerTest {
 protected:
-    void SetUp() override {
-        MemTrack::init();
-        loadEnglishTexts();
-        HwndStack::create();
-        HwndStack::push(nullptr);
-    }
-    void TearDown() override { HwndStack::destroy(); }
-
     TempTree tree{"filexfer"};
 };
 

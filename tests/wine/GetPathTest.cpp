@@ -1,9 +1,8 @@
 // The Change the Install Directory dialog played by a user thread: typed paths with their
 // checks, browsing through the folder list, Cancel, and the current directory kept.
 #include "GetPath.h"
-#include "EnglishTexts.h"
 #include "HwndStck.h"
-#include "MemTrack.h"
+#include "InstallerTest.h"
 #include "TempTree.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -87,20 +86,17 @@ private:
     Session& session_;
 };
 
-class GetPathTest : public ::testing::Test {
+class GetPathTest : public InstallerTest {
 protected:
     void SetUp() override {
-        MemTrack::init();
-        loadEnglishTexts();
-        HwndStack::create();
-        HwndStack::push(nullptr);
+        InstallerTest::SetUp();
         tree.makeFolder("cwd");
         tree.makeFolder("browse\\my-dir\\inner");
         SetCurrentDirectoryA(tree.path("cwd").c_str());
     }
     void TearDown() override {
         SetCurrentDirectoryA("C:\\");
-        HwndStack::destroy();
+        InstallerTest::TearDown();
     }
 
     // Runs the dialog from initial while play acts as the user.

@@ -1,8 +1,7 @@
 // The progress window: its template, the disabled window, and the updates the copy sends it.
-#include "EnglishTexts.h"
 #include "FatalBoxes.h"
 #include "HwndStck.h"
-#include "MemTrack.h"
+#include "InstallerTest.h"
 #include "PB.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -14,16 +13,7 @@
 
 namespace {
 
-class ProgressTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        MemTrack::init();
-        loadEnglishTexts();
-        HwndStack::create();
-        HwndStack::push(nullptr);
-    }
-    void TearDown() override { HwndStack::destroy(); }
-};
+using ProgressTest = InstallerTest;
 
 TEST_F(ProgressTest, WindowIsShownDisabledAndFollowsTheCopy) {
     HWND window = PB::run(GetModuleHandleA(nullptr), HwndStack::top());
