@@ -1,0 +1,407 @@
+// Game: installing and playing the game, and where its program group and shortcuts live.
+#include "Game.h"
+
+#include "CfgParsr.h"
+#include "FileIo.h"
+#include "FileXFer.h"
+#include "GameSpace.h"
+#include "GetPath.h"
+#include "HwndStck.h"
+#include "MemTrack.h"
+#include "Misc.h"
+#include "PB.h"
+#include "RegGame.h"
+#include "TextIds.h"
+#include "Translate.h"
+#include "resource.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\Game";
+
+constexpr const char* INSTALL_SCRIPTS[INSTALL_TYPE_COUNT] = {"minimum.cfg", "medium.cfg",
+                                                             "maximum.cfg"};
+constexpr const char* GROUP_SCRIPT = "programs.cfg";
+constexpr const char* GROUP_FOLDER = "Kelvane\\SL Dark Tide\\";
+constexpr const char* GROUP_SHORTCUT = "Starlance Dark Tide.lnk";
+constexpr const char* GROUP_SHORTCUT_TARGET = "Launcher.exe";
+constexpr const char* DESKTOP_SHORTCUT = "Dark Tide.lnk";
+constexpr const char* DESKTOP_SHORTCUT_TARGET = "DarkTide.exe";
+constexpr std::int32_t WINDOWS_DIRECTORY_CAPACITY = 260;
+// Room for a shortcut's path: longer ones cannot be saved anyway.
+constexpr std::size_t SHORTCUT_PATH_CAPACITY = 1024;
+
+// The state the Install Game dialog hands to the install.
+char* installPath = nullptr;
+std::int32_t installType = INSTALL_TYPE_MAXIMUM;
+std::uint64_t installSizes[INSTALL_TYPE_COUNT] = {};
+bool createDesktopIcon = false;
+
+// Appends text when it fits with its terminator.
+bool appendText(char* buffer, std::size_t capacity, const char* text) {
+    const std::size_t used = std::strlen(buffer);
+    const std::size_t length = std::strlen(text);
+    if (used + length >= capacity) {
+        return false;
+    }
+    std::memcpy(buffer + used, text, length + 1);
+    return true;
+}
+
+bool joinInto(char* buffer, std::size_t capacity, const char* first, const char* second) {
+    buffer[0] = '\0';
+    return appendText(buffer, capacity, first) && appendText(buffer, capacity, second);
+}
+
+// Appends part as a folder, so that one backslash comes before it and one after it.
+bool appendFolder(char* path, std::size_t capacity, const char* part) {
+    while (*part == '\\') {
+        ++part;
+    }
+    std::size_t length = std::strlen(part);
+    while (length > 0 && part[length - 1] == '\\') {
+        --length;
+    }
+    const std::size_t used = std::strlen(path);
+    const bool separate = used > 0 && path[used - 1] != '\\';
+    if (used + (separate ? 1 : 0) + length + 2 > capacity) {
+        return false;
+    }
+    char* end = path + used;
+    if (separate) {
+        *end++ = '\\';
+    }
+    std::memcpy(end, part, length);
+    end += length;
+    if (end == path || end[-1] != '\\') {
+        *end++ = '\\';
+    }
+    *end = '\0';
+    return true;
+}
+
+// The Windows directory with one trailing backslash; false when unreadable or too long.
+bool windowsDirectory(char* destination, std::size_t capacity) {
+    std::int32_t size = WINDOWS_DIRECTORY_CAPACITY;
+    char* folder = NEW char[size];
+    const bool read =
+        getWindowsDirectory(folder, size, 0) && joinInto(destination, capacity, folder, "");
+    trackedDelete(folder);
+    return read;
+}
+
+// --- Install Game dialog ---
+
+struct ControlText {
+    int control;
+    TextId text;
+};
+
+constexpr ControlText INSTALL_GAME_TEXTS[] = {
+    {IDC_REQUIRED_LABEL, TEXT_REQUIRED_BYTES_LABEL},
+    {IDC_AVAILABLE_LABEL, TEXT_AVAILABLE_BYTES_LABEL},
+    {IDC_INSTALL_TO_LABEL, TEXT_INSTALL_TO_LABEL},
+    {IDC_DESKTOP_ICON, TEXT_DESKTOP_ICON},
+    {IDC_INSTALL, TEXT_INSTALL_BUTTON},
+    {IDC_CHANGE_DIRECTORY, TEXT_CHANGE_DIRECTORY_BUTTON},
+    {IDCANCEL, TEXT_CANCEL_BUTTON},
+};
+
+void showSpaceFields(HWND dialog) {
+    SetDlgItemTextA(dialog, IDC_INSTALL_PATH, installPath);
+    std::uint64_t freeBytes = 0;
+    if (!getFreeDiskSpace(installPath, freeBytes)) {
+        return;
+    }
+    char count[BYTE_COUNT_CAPACITY];
+    formatByteCount(installSizes[installType], count, sizeof count);
+    SetDlgItemTextA(dialog, IDC_REQUIRED_BYTES, count);
+    formatByteCount(freeBytes, count, sizeof count);
+    SetDlgItemTextA(dialog, IDC_AVAILABLE_BYTES, count);
+}
+
+void closeInstallGame(HWND dialog, INT_PTR result) {
+    HwndStack::pop();
+    EndDialog(dialog, result);
+}
+
+void onInstallGameInit(HWND dialog) {
+    HwndStack::push(dialog);
+    SetWindowTextA(dialog, translate(TEXT_INSTALL_GAME_TITLE));
+    for (const ControlText& entry : INSTALL_GAME_TEXTS) {
+        SetDlgItemTextA(dialog, entry.control, translate(entry.text));
+    }
+    Game::findDefaultInstallPath(installPath, INSTALL_PATH_CAPACITY);
+    showSpaceFields(dialog);
+    createDesktopIcon = false;
+    CheckDlgButton(dialog, IDC_DESKTOP_ICON, BST_CHECKED);
+    centerWindow(dialog);
+}
+
+// The drive must be there; a folder that is not yet there must be wanted.
+bool installPathAccepted() {
+    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(installPath[0])));
+    if (!driveExists(drive)) {
+        messageTextArgs(translate(TEXT_DRIVE_NOT_AVAILABLE_CAPTION), MB_OK, "%c:\\", drive);
+        return false;
+    }
+    return pathExists(installPath) ||
+           messageBox(installPath, translate(TEXT_CREATE_DIRECTORY_CAPTION),
+                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void changeDirectory(HWND dialog) {
+    char root[WINDOWS_DIRECTORY_CAPACITY] = "C:\\";
+    char windows[WINDOWS_DIRECTORY_CAPACITY];
+    if (windowsDirectory(windows, sizeof windows)) {
+        char* firstBackslash = std::strchr(windows, '\\');
+        firstBackslash[1] = '\0';
+        joinInto(root, sizeof root, windows, "");
+    }
+    if (GetPath::run(GetModuleHandleA(nullptr), dialog, root, installPath)) {
+        showSpaceFields(dialog);
+    }
+}
+
+void onInstallGameCommand(HWND dialog, WORD id) {
+    switch (id) {
+    case IDC_INSTALL:
+        if (installPathAccepted()) {
+            installType = INSTALL_TYPE_MAXIMUM;
+            createDesktopIcon = IsDlgButtonChecked(dialog, IDC_DESKTOP_ICON) == BST_CHECKED;
+            closeInstallGame(dialog, 1);
+        }
+        break;
+    case IDCANCEL:
+        closeInstallGame(dialog, 0);
+        break;
+    case IDC_CHANGE_DIRECTORY:
+        changeDirectory(dialog);
+        break;
+    default:
+        break;
+    }
+}
+
+INT_PTR CALLBACK installGameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        onInstallGameInit(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        onInstallGameCommand(dialog, LOWORD(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// --- The install ---
+
+// Shows the Install Game dialog when the size script is there; true when the user chose
+// Install.
+bool chooseInstallDirectory(HWND owner) {
+    if (!Game::measureInstallSizes()) {
+        return false;
+    }
+    const INT_PTR result = DialogBoxParamA(
+        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALL_GAME), owner, installGameProc, 0);
+    if (result == -1) {
+        fatal("(GAME (1)) Game::install !create dialogbox (result == %d)", int(result));
+    }
+    return result == 1;
+}
+
+// Each need must stay below the free space of its drive; otherwise the space message.
+bool enoughSpace(const ConfigParser& group, const char* groupFolder) {
+    std::uint64_t installFree = 0;
+    std::uint64_t groupFree = 0;
+    getFreeDiskSpace(installPath, installFree);
+    getFreeDiskSpace(groupFolder, groupFree);
+    const DriveNeed install{installPath, installSizes[installType], installFree};
+    const DriveNeed programs{groupFolder, std::uint64_t(group.getTotalSize()), groupFree};
+    SpaceShortage shortage{};
+    if (installFits(install, programs, shortage)) {
+        return true;
+    }
+    const char root[] = {shortage.drive, ':', '\\', '\0'};
+    char required[BYTE_COUNT_CAPACITY];
+    char available[BYTE_COUNT_CAPACITY];
+    formatByteCount(shortage.required, required, sizeof required);
+    formatByteCount(shortage.available, available, sizeof available);
+    messageTextArgs(translate(TEXT_NO_SPACE_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                    "%s %s\r\n%s %s\r\n%s %s\r\n%s", translate(TEXT_NO_SPACE_DRIVE), root,
+                    translate(TEXT_NO_SPACE_REQUIRED), required, translate(TEXT_NO_SPACE_AVAILABLE),
+                    available, translate(TEXT_NO_SPACE_ADVICE));
+    return false;
+}
+
+void createGroupShortcut(char* groupFolder) {
+    char target[SHORTCUT_PATH_CAPACITY];
+    if (joinInto(target, sizeof target, RegGame::installDir(), GROUP_SHORTCUT_TARGET) &&
+        appendText(groupFolder, INSTALL_WORK_CAPACITY, GROUP_SHORTCUT)) {
+        FileTransfer::createShortcut(target, groupFolder,
+                                     translate(TEXT_LAUNCHER_SHORTCUT_DESCRIPTION));
+    }
+}
+
+void registerInstallation() {
+    RegGame::setInstalled(true);
+    RegGame::setInstallSize(installType);
+    RegGame::save();
+    RegGame::createUninstallEntry();
+}
+
+// Copies the game and then the program group with one progress bar. A game that could not be
+// copied whole is no installation: nothing is registered and no shortcut made.
+bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* groupFolder) {
+    ShowWindow(mainWindow, SW_HIDE);
+    HCURSOR waitCursor = LoadCursorA(nullptr, IDC_WAIT);
+    HCURSOR previousCursor = waitCursor != nullptr ? SetCursor(waitCursor) : nullptr;
+    PB::run(GetModuleHandleA(nullptr), HwndStack::top());
+    PB::setTitle(translate(TEXT_PROGRESS_INSTALLING));
+    PB::setRange(0, script.getCount() + group.getCount());
+    std::int32_t filesDone = 0;
+    const bool copied = script.copyAll(RegGame::sourcePath(), installPath, &filesDone, true);
+    if (copied) {
+        group.copyAll(RegGame::installDir(), groupFolder, &filesDone, false);
+        createGroupShortcut(groupFolder);
+        registerInstallation();
+        if (createDesktopIcon) {
+            Game::createDesktopLink();
+        }
+    }
+    PB::close();
+    if (waitCursor != nullptr) {
+        SetCursor(previousCursor);
+    }
+    ShowWindow(mainWindow, SW_SHOWNORMAL);
+    return copied;
+}
+
+bool installWith(char* scriptPath, char* groupScriptPath, char* groupFolder) {
+    HWND mainWindow = HwndStack::top();
+    if (!chooseInstallDirectory(mainWindow)) {
+        messageBox(translate(TEXT_INSTALL_NOT_STARTED), translate(TEXT_INSTALL_NOT_STARTED_CAPTION),
+                   MB_OK);
+        return false;
+    }
+    RegGame::setInstallDir(installPath);
+    if (!FileTransfer::createDirectoryPath(installPath)) {
+        messageTextArgs(translate(TEXT_CREATE_FOLDER_FAILED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                        "%s\r\n\r\n%s\r\n\r\n%s", translate(TEXT_CREATE_FOLDER_FAILED_1),
+                        installPath, translate(TEXT_CREATE_FOLDER_FAILED_2));
+        return false;
+    }
+    const char* source = RegGame::sourcePath();
+    if (!joinInto(scriptPath, INSTALL_WORK_CAPACITY, source, INSTALL_SCRIPTS[installType]) ||
+        !fileExists(scriptPath)) {
+        messageBox(translate(TEXT_SIZE_SCRIPT_MISSING), translate(TEXT_PRODUCT_NAME), MB_OK);
+        return false;
+    }
+    joinInto(groupScriptPath, INSTALL_WORK_CAPACITY, source, GROUP_SCRIPT);
+    if (!Game::programGroupPath(groupFolder, INSTALL_WORK_CAPACITY)) {
+        return false;
+    }
+    ConfigParser script;
+    ConfigParser group;
+    script.load(scriptPath, true, true);
+    group.load(groupScriptPath, true, true);
+    return enoughSpace(group, groupFolder) && copyGame(mainWindow, script, group, groupFolder);
+}
+
+// A folder named "game" or "games" (any case) at root; its name as listed goes to name.
+bool findGameFolder(const char* root, char* name, std::size_t capacity) {
+    char pattern[16];
+    joinInto(pattern, sizeof pattern, root, "game*.");
+    WIN32_FIND_DATAA entry;
+    HANDLE listing = FindFirstFileA(pattern, &entry);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool found = false;
+    do {
+        found =
+            (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            (lstrcmpiA(entry.cFileName, "game") == 0 || lstrcmpiA(entry.cFileName, "games") == 0) &&
+            joinInto(name, capacity, entry.cFileName, "");
+    } while (!found && FindNextFileA(listing, &entry));
+    FindClose(listing);
+    return found;
+}
+
+} // namespace
+
+bool Game::install() {
+    installPath = NEW char[INSTALL_PATH_CAPACITY];
+    installPath[0] = '\0';
+    char* scriptPath = NEW char[INSTALL_WORK_CAPACITY];
+    char* groupScriptPath = NEW char[INSTALL_WORK_CAPACITY];
+    char* groupFolder = NEW char[INSTALL_WORK_CAPACITY];
+    const bool installed = installWith(scriptPath, groupScriptPath, groupFolder);
+    trackedDelete(groupFolder);
+    trackedDelete(groupScriptPath);
+    trackedDelete(scriptPath);
+    trackedDelete(installPath);
+    installPath = nullptr;
+    return installed;
+}
+
+bool Game::measureInstallSizes() {
+    const char* script = INSTALL_SCRIPTS[INSTALL_TYPE_MAXIMUM];
+    if (!fileExists(script)) {
+        return false;
+    }
+    ConfigParser parser;
+    parser.load(script, true, true);
+    installSizes[0] = 0;
+    installSizes[1] = 0;
+    installSizes[INSTALL_TYPE_MAXIMUM] = std::uint64_t(parser.getTotalSize());
+    return true;
+}
+
+void Game::findDefaultInstallPath(char* destination, std::size_t capacity) {
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const char root[] = {letter, ':', '\\', '\0'};
+        const UINT type = GetDriveTypeA(root);
+        char folder[MAX_PATH];
+        if ((type == DRIVE_REMOVABLE || type == DRIVE_FIXED) &&
+            findGameFolder(root, folder, sizeof folder) &&
+            joinInto(destination, capacity, root, folder) &&
+            appendFolder(destination, capacity, "Dark Tide")) {
+            return;
+        }
+    }
+    joinInto(destination, capacity, RegGame::installDir(), "");
+}
+
+bool Game::programGroupPath(char* destination, std::size_t capacity) {
+    if (!windowsDirectory(destination, capacity)) {
+        messageBox("(GAME (2)) Could not get windows directory", "Icon Creation Error",
+                   MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return appendFolder(destination, capacity, translate(TEXT_PROGRAMS_SUBFOLDER)) &&
+           appendFolder(destination, capacity, GROUP_FOLDER);
+}
+
+bool Game::desktopLinkPath(char* destination, std::size_t capacity) {
+    return windowsDirectory(destination, capacity) &&
+           appendFolder(destination, capacity, translate(TEXT_DESKTOP_SUBFOLDER)) &&
+           appendText(destination, capacity, DESKTOP_SHORTCUT);
+}
+
+// The desktop folder below the Windows directory may not exist yet: it is made first.
+void Game::createDesktopLink() {
+    char link[SHORTCUT_PATH_CAPACITY];
+    char target[SHORTCUT_PATH_CAPACITY];
+    if (!desktopLinkPath(link, sizeof link) ||
+        !joinInto(target, sizeof target, RegGame::installDir(), DESKTOP_SHORTCUT_TARGET)) {
+        return;
+    }
+    FileTransfer::createDirectoryPath(link);
+    FileTransfer::createShortcut(target, link, translate(TEXT_PRODUCT_NAME));
+}

@@ -1,0 +1,33 @@
+// Game: installing and playing the game, and where its program group and shortcuts live.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Install types index the scripts "minimum.cfg", "medium.cfg" and "maximum.cfg"; the install
+// always takes the maximum.
+constexpr std::int32_t INSTALL_TYPE_COUNT = 3;
+constexpr std::int32_t INSTALL_TYPE_MAXIMUM = 2;
+constexpr std::size_t INSTALL_PATH_CAPACITY = 260;
+// The install flow's script paths and program-group folder live in buffers of this size.
+constexpr std::size_t INSTALL_WORK_CAPACITY = 51200;
+
+class Game {
+public:
+    // Asks for the directory, copies the game, makes its shortcuts and registers it; false
+    // when the user cancelled, a check failed or the game files could not all be copied.
+    static bool install();
+    // Starts the installed game, waits for it and checks the installation afterwards.
+    static void play();
+
+    // Loads "maximum.cfg" of the current directory with its sizes; false when it is not there.
+    static bool measureInstallSizes();
+    // A "game" or "games" folder at the root of a removable or fixed drive, else the record's.
+    static void findDefaultInstallPath(char* destination, std::size_t capacity);
+    // The Start-menu folder of the program group; false (after a message) without a Windows
+    // directory or room in destination.
+    static bool programGroupPath(char* destination, std::size_t capacity);
+    static bool desktopLinkPath(char* destination, std::size_t capacity);
+    static void createDesktopLink();
+};

@@ -1,0 +1,181 @@
+// ConfigParser on real files: loading with sizes, the fatal script errors, the space check,
+// copying with the archive moves and source deletions, and deleting again.
+#include "BoxAnswer.h"
+#include "CfgParsr.h"
+#include "FatalBoxes.h"
+#include "HwndStck.h"
+#include "InstallerTest.h"
+#include "RegGame.h"
+#include "TempTree.h"
+#include "TextIds.h"
+#include "Translate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class ConfigParserTest : public InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        tree.makeFolder("cd");
+        tree.makeFolder("game");
+        std::strcpy(RegGame::sourcePath(), cd.c_str());
+    }
+
+    std::string script(const std::string& text) const { return tree.write("script.cfg", text); }
+
+    TempTree tree{"cfgparsr"};
+    const std::string cd = tree.path("cd\\");
+    const std::string game = tree.path("game\\");
+    ConfigParser parser;
+};
+
+TEST_F(ConfigParserTest, LoadMeasuresEachSourceBelowTheSourcePath) {
+    tree.write("cd\\a.dat", "12345");
+    tree.write("cd\\sub\\b.dat", "123");
+    tree.write("cd\\my file.dat", "1");
+    const std::string path = script("a.dat \"\"\r\nsub\\b.dat movies\r\n\"my file.dat\" \"\"\r\n");
+    ASSERT_TRUE(parser.load(path.c_str(), true, true));
+    EXPECT_EQ(parser.getCount(), 3);
+    EXPECT_EQ(parser.getTotalSize(), 9);
+    char source[260];
+    char destination[260];
+    std::int32_t size = 0;
+    ASSERT_TRUE(parser.getRecord(1, source, sizeof source, destination, sizeof destination, &size));
+    EXPECT_STREQ(source, "sub\\b.dat");
+    EXPECT_STREQ(destination, "movies\\b.dat");
+    EXPECT_EQ(size, 3);
+
+    ASSERT_TRUE(parser.load(path.c_str(), false, true));
+    EXPECT_EQ(parser.getTotalSize(), 0);
+    EXPECT_FALSE(parser.load(tree.path("absent.cfg").c_str(), true, false));
+    EXPECT_EQ(parser.getCount(), 0);
+}
+
+TEST_F(ConfigParserTest, UnreadableScriptsAndMissingSourcesAreFatal) {
+    const std::string badToken = script("a.dat \"\"\n// a comment without its line end");
+    EXPECT_FATAL(parser.load(badToken.c_str(), false, true),
+                 "Fatal box: \\(CFGP \\(1\\)\\) ConfigParser::load file '.*script\\.cfg' found "
+                 "bad token '// a comment without its line end '\n");
+    const std::string unended = script("a.dat \"\"\nb.dat \"sub");
+    EXPECT_FATAL(parser.load(unended.c_str(), false, true),
+                 "Fatal box: ConfigParser::load\\(\\) Error finding the next source/dest "
+                 "file\\(b\\.dat\\) in script @ line 2\n");
+    const std::string absentSource = script("absent.dat \"\"\n");
+    EXPECT_FATAL(parser.load(absentSource.c_str(), true, true),
+                 "Fatal box: \\(FIO \\(4\\)\\) FileIo::open !open '.*\\\\cd\\\\absent\\.dat'\n");
+}
+
+TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
+    tree.write("cd\\setup.exe", "launcher");
+    tree.write("cd\\Data.TRE", "data");
+    tree.write("cd\\Music.tre", "music");
+    tree.write("cd\\sub\\SPEECH.TRE", "speech");
+    tree.write("cd\\other\\Data.TRE", "data elsewhere");
+    tree.write("cd\\ReadMe.TXT", "read me");
+    const std::string path = script("setup.exe \"\"\nData.TRE \"\"\nMusic.tre \"\"\n"
+                                    "sub\\SPEECH.TRE \"\"\nother\\Data.TRE Sub\nReadMe.TXT \"\"\n");
+    ASSERT_TRUE(parser.load(path.c_str(), true, true));
+    std::int32_t progress = 5;
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true));
+    EXPECT_EQ(progress, 11);
+
+    struct Arrival {
+        const char* name;
+        const char* content;
+    };
+    const Arrival arrivals[] = {
+        {"setup.exe", "launcher"}, {"data.tre", "data"},      {"music.tre", "music"},
+        {"speech.tre", "speech"},  {"readme.txt", "read me"}, {"sub\\data.tre", "data elsewhere"},
+    };
+    for (const Arrival& arrival : arrivals) {
+        const std::string name = arrival.name;
+        EXPECT_EQ(listedName(game + name), name.substr(name.find_last_of('\\') + 1)) << name;
+        EXPECT_EQ(tree.read("game\\" + name), arrival.content) << name;
+    }
+    EXPECT_EQ(listedName(game + "sub"), "sub");
+    EXPECT_TRUE(tree.exists("cd\\setup.exe"));
+    for (const char* gone :
+         {"Data.TRE", "Music.tre", "sub\\SPEECH.TRE", "other\\Data.TRE", "ReadMe.TXT"}) {
+        EXPECT_FALSE(tree.exists(std::string("cd\\") + gone)) << gone;
+    }
+
+    // Without deleteSources every source stays.
+    ConfigParser group;
+    ASSERT_TRUE(group.load(script("readme.txt \"\"\n").c_str(), false, true));
+    ASSERT_TRUE(group.copyAll(game.c_str(), tree.path("group\\").c_str(), nullptr, false));
+    EXPECT_TRUE(tree.exists("group\\readme.txt"));
+    EXPECT_TRUE(tree.exists("game\\readme.txt"));
+}
+
+TEST_F(ConfigParserTest, CopyStopsAtTheFirstFailureAndCountsIt) {
+    tree.write("cd\\a.dat");
+    tree.write("cd\\c.dat");
+    ASSERT_TRUE(parser.load(script("a.dat \"\"\nb.dat \"\"\nc.dat \"\"\n").c_str(), false, true));
+    std::int32_t progress = 0;
+    BoxAnswer answer(IDOK);
+    EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true));
+    EXPECT_EQ(answer.seen().caption, translate(TEXT_COPY_FAILED_CAPTION));
+    EXPECT_EQ(answer.seen().text,
+              std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + cd + "b.dat)");
+    EXPECT_EQ(progress, 2);
+    EXPECT_TRUE(tree.exists("game\\a.dat"));
+    EXPECT_FALSE(tree.exists("game\\c.dat"));
+    EXPECT_TRUE(tree.exists("cd\\c.dat"));
+}
+
+TEST_F(ConfigParserTest, APathLongerThanItsBufferIsRefused) {
+    const std::string name(260 - cd.size(), 'n');
+    ASSERT_TRUE(parser.load(script(name + " \"\"\n").c_str(), false, true));
+    BoxAnswer answer(IDOK);
+    EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    EXPECT_EQ(answer.seen().caption, "(CFGP (2)) ConfigParser::copyAll");
+    EXPECT_EQ(answer.seen().text,
+              "!path longer than 259 characters: '" + name + "' -> '" + name + "'");
+}
+
+TEST_F(ConfigParserTest, SpaceIsCheckedBeforeAnythingIsCopied) {
+    EXPECT_TRUE(parser.hasEnoughSpace("Q:\\nothing to copy\\"));
+
+    // Enough copies of a sparse file to outgrow the drive.
+    const std::uint64_t fileLength = 0x7FFFFFFF;
+    tree.writeSparse("cd\\huge.dat", fileLength);
+    tree.write("cd\\small.dat");
+    std::string text = "small.dat \"\"\n";
+    const std::uint64_t copies = freeBytes('C') / fileLength + 2;
+    for (std::uint64_t i = 0; i < copies; ++i) {
+        text += "huge.dat copy" + std::to_string(i) + "\n";
+    }
+    ASSERT_TRUE(parser.load(script(text).c_str(), true, true));
+    EXPECT_EQ(parser.getTotalSize(), std::int64_t(copies * fileLength + 1));
+    EXPECT_FALSE(parser.hasEnoughSpace(game.c_str()));
+    EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    EXPECT_FALSE(tree.exists("game\\small.dat"));
+    EXPECT_TRUE(tree.exists("cd\\small.dat"));
+
+    ASSERT_TRUE(parser.load(script("small.dat \"\"\n").c_str(), true, true));
+    EXPECT_TRUE(parser.hasEnoughSpace(game.c_str()));
+    BoxAnswer answer(IDOK);
+    EXPECT_FALSE(parser.hasEnoughSpace("Q:\\games\\"));
+    EXPECT_EQ(answer.seen().caption, translate(TEXT_FREE_SPACE_UNKNOWN_CAPTION));
+    EXPECT_EQ(answer.seen().text, std::string(translate(TEXT_FREE_SPACE_UNKNOWN_1)) + " Q:\\.\r\n" +
+                                      translate(TEXT_FREE_SPACE_UNKNOWN_2));
+}
+
+TEST_F(ConfigParserTest, DeleteAllRemovesTheFilesAndTheFoldersTheyEmpty) {
+    tree.write("game\\movies\\a.dat");
+    tree.write("game\\b.dat");
+    tree.write("game\\keep.txt");
+    ASSERT_TRUE(
+        parser.load(script("a.dat movies\nb.dat \"\"\nmissing.dat \"\"\n").c_str(), false, true));
+    EXPECT_TRUE(parser.deleteAll(game.c_str()));
+    EXPECT_FALSE(tree.exists("game\\movies"));
+    EXPECT_FALSE(tree.exists("game\\b.dat"));
+    EXPECT_TRUE(tree.exists("game\\keep.txt"));
+}
+
+} // namespace

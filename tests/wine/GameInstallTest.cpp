@@ -1,0 +1,412 @@
+// Game::install played through its dialogs by a user thread: a full install with its files,
+// shortcuts and registry records, and every way it ends early without registering anything.
+#include "Game.h"
+#include "HwndStck.h"
+#include "InstallerTest.h"
+#include "RegGame.h"
+#include "Screenshot.h"
+#include "ShellLink.h"
+#include "StoredValues.h"
+#include "TempTree.h"
+#include "TextIds.h"
+#include "Translate.h"
+#include "WindowDriver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* DIALOG_CLASS = "#32770";
+constexpr const char* GAME_KEY = "Software\\Kelvane\\Starlance Dark Tide";
+constexpr const char* UNINSTALL_KEY =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
+
+std::string windowsFolder(const char* sub) {
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    return std::string(windows) + "\\" + sub;
+}
+
+const std::string GROUP = windowsFolder("Start Menu\\Programs\\Kelvane\\SL Dark Tide\\");
+const std::string DESKTOP_LINK = windowsFolder("Desktop\\Dark Tide.lnk");
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The sum of the lengths of the files named, as the Install Game dialog shows it.
+std::string totalLength(const std::string& folder, const std::vector<std::string>& names) {
+    std::uint64_t total = 0;
+    for (const std::string& name : names) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExA((folder + name).c_str(), GetFileExInfoStandard, &data)) {
+            total += data.nFileSizeLow;
+        }
+    }
+    return std::to_string(total);
+}
+
+// The user's side of one install: what was seen, in order.
+struct Seen {
+    std::string defaultPath;
+    std::string requiredBytes;
+    std::vector<driver::MessageBoxSeen> boxes;
+    bool mainWindowHiddenDuringCopy = false;
+    std::string progressTitle;
+    int screenshots = 0;
+};
+
+class User {
+public:
+    explicit User(Seen& seen) : seen_(seen) {}
+
+    // Waits for the Install Game dialog and reads what it proposes.
+    HWND installGame() {
+        HWND dialog = waitFor(TEXT_INSTALL_GAME_TITLE);
+        if (dialog != nullptr) {
+            seen_.defaultPath = driver::controlText(dialog, IDC_INSTALL_PATH);
+            seen_.requiredBytes = driver::controlText(dialog, IDC_REQUIRED_BYTES);
+        }
+        return dialog;
+    }
+    HWND waitFor(TextId caption) {
+        return driver::waitForWindow(GetCurrentProcessId(), DIALOG_CLASS, translate(caption));
+    }
+    void answer(TextId caption, int button) { answer(translate(caption), button); }
+    void answer(const char* caption, int button) {
+        driver::MessageBoxSeen box;
+        driver::answerMessageBox(GetCurrentProcessId(), caption, button, box);
+        seen_.boxes.push_back(box);
+    }
+    // Types path into the Change Directory dialog and confirms it.
+    void changeDirectory(HWND installGame, const std::string& path) {
+        driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
+        HWND dialog = waitFor(TEXT_CHANGE_DIRECTORY_TITLE);
+        SendDlgItemMessageA(dialog, IDC_PATH_EDIT, WM_SETTEXT, 0, LPARAM(path.c_str()));
+        seen_.screenshots += driver::saveScreenshot("dialog-115-change-directory.png");
+        driver::clickControl(dialog, IDOK);
+        answer(TEXT_CONFIRM_PATH_CAPTION, IDYES);
+        driver::waitForWindowGone(dialog);
+    }
+    // While a copy failure holds the progress window open; the failure's box is moved aside
+    // for the picture.
+    void watchProgress(HWND mainWindow) {
+        HWND progress = waitFor(TEXT_PROGRESS_INSTALLING);
+        driver::MessageBoxSeen box;
+        if (progress == nullptr ||
+            !driver::readMessageBox(GetCurrentProcessId(), translate(TEXT_COPY_FAILED_CAPTION),
+                                    box)) {
+            return;
+        }
+        seen_.progressTitle = driver::windowText(progress);
+        seen_.mainWindowHiddenDuringCopy = !IsWindowVisible(mainWindow);
+        SetWindowPos(box.window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        seen_.screenshots += driver::saveScreenshot("dialog-108-progress.png");
+    }
+
+private:
+    Seen& seen_;
+};
+
+class GameInstallTest : public InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        mainWindow = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, 0, 0, 80, 60,
+                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        HwndStack::push(mainWindow);
+        removeInstallTraces();
+        RegGame::remove();
+        tree.makeFolder("cd");
+        SetCurrentDirectoryA(cd.c_str());
+        std::strcpy(RegGame::sourcePath(), cd.c_str());
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA("C:\\");
+        RegGame::remove();
+        removeInstallTraces();
+        InstallerTest::TearDown();
+        DestroyWindow(mainWindow);
+    }
+    static void removeInstallTraces() {
+        removeTree(windowsFolder("Start Menu"));
+        removeTree(windowsFolder("Desktop"));
+        removeTree("C:\\Games");
+    }
+
+    // The product on the "CD": the game's files and its two scripts.
+    void writeProduct() {
+        tree.write("cd\\setup.exe", "the launcher");
+        tree.write("cd\\Launcher.exe", "the launcher");
+        tree.write("cd\\DarkTide.exe", "the game");
+        tree.write("cd\\Data.TRE", "data");
+        tree.write("cd\\Music.tre", "music");
+        tree.write("cd\\speech.tre", "speech");
+        tree.write("cd\\readme.txt", "read me");
+        tree.write("cd\\Dark Tide Manual.txt", "manual");
+        tree.write("cd\\movies\\Intro.MPG", "intro");
+        tree.write("cd\\maximum.cfg", "// What the maximum install copies\r\n"
+                                      "setup.exe \"\"\r\nLauncher.exe \"\"\r\nDarkTide.exe \"\"\r\n"
+                                      "maximum.cfg \"\"\r\nprograms.cfg \"\"\r\n"
+                                      "Data.TRE \"\"\r\nMusic.tre \"\"\r\nspeech.tre \"\"\r\n"
+                                      "readme.txt \"\"\r\n\"Dark Tide Manual.txt\" \"\"\r\n"
+                                      "movies\\Intro.MPG movies\r\n");
+        tree.write("cd\\programs.cfg", "readme.txt \"\"\r\n\"Dark Tide Manual.txt\" \"\"\r\n");
+    }
+
+    // Runs the install while play acts as the user.
+    bool install(const std::function<void(User&)>& play) {
+        std::thread userThread([this, &play] {
+            User user(seen);
+            play(user);
+        });
+        const bool installed = Game::install();
+        userThread.join();
+        return installed;
+    }
+
+    void expectNothingRegistered() {
+        EXPECT_FALSE(keyExists(GAME_KEY));
+        EXPECT_FALSE(keyExists(UNINSTALL_KEY));
+        EXPECT_FALSE(RegGame::isInstalled());
+        EXPECT_EQ(GetFileAttributesA((GROUP + "Starlance Dark Tide.lnk").c_str()),
+                  INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesA(DESKTOP_LINK.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    void expectBox(std::size_t index, TextId caption, const std::string& text) {
+        ASSERT_LT(index, seen.boxes.size());
+        EXPECT_EQ(seen.boxes[index].caption, translate(caption)) << "box " << index;
+        EXPECT_EQ(seen.boxes[index].text, text) << "box " << index;
+    }
+
+    TempTree tree{"game"};
+    const std::string cd = tree.path("cd\\");
+    HWND mainWindow = nullptr;
+    Seen seen;
+};
+
+TEST_F(GameInstallTest, FullInstallCopiesRegistersAndMakesTheShortcuts) {
+    writeProduct();
+    const std::string required = totalLength(
+        cd, {"setup.exe", "Launcher.exe", "DarkTide.exe", "maximum.cfg", "programs.cfg", "Data.TRE",
+             "Music.tre", "speech.tre", "readme.txt", "Dark Tide Manual.txt", "movies\\Intro.MPG"});
+    const std::string target = tree.path("Dark Tide\\");
+    const bool installed = install([&](User& user) {
+        HWND dialog = user.installGame();
+        seen.screenshots += driver::saveScreenshot("dialog-105-install-game.png");
+        user.changeDirectory(dialog, target);
+        driver::clickControl(dialog, IDC_INSTALL);
+        user.answer(TEXT_CREATE_DIRECTORY_CAPTION, IDYES);
+    });
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(seen.screenshots, 2);
+    EXPECT_EQ(seen.defaultPath, "C:\\Games\\Dark Tide\\");
+    EXPECT_EQ(seen.requiredBytes, required);
+    ASSERT_EQ(seen.boxes.size(), 2u);
+    EXPECT_EQ(seen.boxes[1].text, target);
+
+    for (const char* name :
+         {"setup.exe", "launcher.exe", "darktide.exe", "maximum.cfg", "programs.cfg", "data.tre",
+          "music.tre", "speech.tre", "readme.txt", "dark tide manual.txt", "movies\\intro.mpg"}) {
+        const std::string relative = name;
+        EXPECT_EQ(listedName(target + relative), relative.substr(relative.find('\\') + 1))
+            << relative;
+    }
+    EXPECT_EQ(tree.read("Dark Tide\\data.tre"), "data");
+    // The CD keeps only the running launcher.
+    for (const char* name : {"Launcher.exe", "Data.TRE", "Music.tre", "speech.tre", "readme.txt",
+                             "Dark Tide Manual.txt", "movies\\Intro.MPG"}) {
+        EXPECT_FALSE(tree.exists(std::string("cd\\") + name)) << name;
+    }
+    EXPECT_TRUE(tree.exists("cd\\setup.exe"));
+
+    EXPECT_EQ(listedName(GROUP + "readme.txt"), "readme.txt");
+    EXPECT_EQ(listedName(GROUP + "dark tide manual.txt"), "dark tide manual.txt");
+    ShortcutSeen group;
+    ASSERT_TRUE(readShortcut(GROUP + "Starlance Dark Tide.lnk", group));
+    EXPECT_EQ(lower(group.path), lower(target + "Launcher.exe"));
+    EXPECT_EQ(group.workingDirectory, target.substr(0, target.size() - 1));
+    EXPECT_EQ(group.description, translate(TEXT_LAUNCHER_SHORTCUT_DESCRIPTION));
+    ShortcutSeen desktop;
+    ASSERT_TRUE(readShortcut(DESKTOP_LINK, desktop));
+    EXPECT_EQ(lower(desktop.path), lower(target + "DarkTide.exe"));
+    EXPECT_EQ(desktop.workingDirectory, target.substr(0, target.size() - 1));
+    EXPECT_EQ(desktop.description, translate(TEXT_PRODUCT_NAME));
+
+    EXPECT_EQ(storedFlag(GAME_KEY, "Dark Tide Installed"), 1);
+    EXPECT_EQ(storedNumber(GAME_KEY, "Install Size:"), 2);
+    EXPECT_EQ(storedText(GAME_KEY, "Installed To:"), target);
+    EXPECT_EQ(storedText(GAME_KEY, "Installed From:"), cd);
+    EXPECT_EQ(storedText(UNINSTALL_KEY, "DisplayName"), "Starlance Dark Tide");
+    EXPECT_EQ(storedText(UNINSTALL_KEY, "UninstallString"), target + "uninstal.exe");
+    EXPECT_TRUE(IsWindowVisible(mainWindow));
+    EXPECT_EQ(HwndStack::top(), mainWindow);
+}
+
+TEST_F(GameInstallTest, DefaultPathIsAGamesFolderAndTheDesktopIconCanBeDeclined) {
+    writeProduct();
+    CreateDirectoryA("C:\\Games", nullptr);
+    const bool installed = install([&](User& user) {
+        HWND dialog = user.installGame();
+        SendDlgItemMessageA(dialog, IDC_DESKTOP_ICON, BM_CLICK, 0, 0);
+        driver::clickControl(dialog, IDC_INSTALL);
+        user.answer(TEXT_CREATE_DIRECTORY_CAPTION, IDYES);
+    });
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(seen.defaultPath, "c:\\Games\\Dark Tide\\");
+    EXPECT_EQ(storedText(GAME_KEY, "Installed To:"), "c:\\Games\\Dark Tide\\");
+    EXPECT_NE(GetFileAttributesA("C:\\Games\\Dark Tide\\darktide.exe"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((GROUP + "Starlance Dark Tide.lnk").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA(DESKTOP_LINK.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(GameInstallTest, CancelOrNoSizeScriptEndsBeforeAnythingHappens) {
+    writeProduct();
+    EXPECT_FALSE(install([](User& user) {
+        driver::clickControl(user.installGame(), IDCANCEL);
+        user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK);
+    }));
+    DeleteFileA((cd + "maximum.cfg").c_str());
+    EXPECT_FALSE(install([](User& user) { user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK); }));
+    ASSERT_EQ(seen.boxes.size(), 2u);
+    for (std::size_t box = 0; box < 2; ++box) {
+        expectBox(box, TEXT_INSTALL_NOT_STARTED_CAPTION, translate(TEXT_INSTALL_NOT_STARTED));
+    }
+    EXPECT_EQ(GetFileAttributesA("C:\\Games"), INVALID_FILE_ATTRIBUTES);
+    expectNothingRegistered();
+}
+
+TEST_F(GameInstallTest, MissingSourceScriptOrUncreatableFolderEndsTheInstall) {
+    // The size script of the current directory is there, the source directory lacks it.
+    tree.write("cd\\maximum.cfg", "");
+    tree.makeFolder("empty source");
+    std::strcpy(RegGame::sourcePath(), tree.path("empty source\\").c_str());
+    CreateDirectoryA("C:\\Games", nullptr);
+    CreateDirectoryA("C:\\Games\\Dark Tide", nullptr);
+    EXPECT_FALSE(install([](User& user) {
+        driver::clickControl(user.installGame(), IDC_INSTALL);
+        user.answer(TEXT_PRODUCT_NAME, IDOK);
+    }));
+    expectBox(0, TEXT_PRODUCT_NAME, translate(TEXT_SIZE_SCRIPT_MISSING));
+
+    // A file stands where a folder of the install path must go.
+    removeTree("C:\\Games");
+    const std::string blocked = tree.write("a file") + "\\Dark Tide\\";
+    RegGame::setInstallDir(blocked.c_str());
+    EXPECT_FALSE(install([](User& user) {
+        driver::clickControl(user.installGame(), IDC_INSTALL);
+        user.answer(TEXT_CREATE_DIRECTORY_CAPTION, IDYES);
+        user.answer(TEXT_CREATE_FOLDER_FAILED_CAPTION, IDOK);
+    }));
+    expectBox(2, TEXT_CREATE_FOLDER_FAILED_CAPTION,
+              std::string(translate(TEXT_CREATE_FOLDER_FAILED_1)) + "\r\n\r\n" + blocked +
+                  "\r\n\r\n" + translate(TEXT_CREATE_FOLDER_FAILED_2));
+    expectNothingRegistered();
+}
+
+// A product that outgrows a drive: sparse copies of one file listed often enough.
+std::string hugeScript(std::uint64_t free, std::uint64_t fileLength, std::uint64_t& total) {
+    std::string text;
+    const std::uint64_t copies = free / fileLength + 1;
+    for (std::uint64_t i = 0; i < copies; ++i) {
+        text += "huge.dat copy" + std::to_string(i) + "\r\n";
+    }
+    total = copies * fileLength;
+    return text;
+}
+
+std::string spaceText(const char* drive, std::uint64_t required) {
+    return std::string(translate(TEXT_NO_SPACE_DRIVE)) + " " + drive + "\r\n" +
+           translate(TEXT_NO_SPACE_REQUIRED) + " " + std::to_string(required);
+}
+
+// "1,234" as 1234.
+std::string withoutCommas(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    return text;
+}
+
+TEST_F(GameInstallTest, NotEnoughSpaceOnOneOrTwoDrivesIsReported) {
+    const std::uint64_t fileLength = 0x7FFFFFFF;
+    tree.writeSparse("cd\\huge.dat", fileLength);
+    tree.write("cd\\small.dat", "12345");
+    std::uint64_t hugeTotal = 0;
+    const std::string huge = hugeScript(freeBytes('C'), fileLength, hugeTotal);
+
+    struct Case {
+        const char* name;
+        const char* installDrive; // the install directory's root, "" for c:\Games
+        std::string maximum;
+        std::string programs;
+        const char* drive;
+        std::uint64_t required;
+    };
+    const Case cases[] = {
+        {"one drive", "", huge, "small.dat \"\"\r\n", "c:\\", hugeTotal + 5},
+        {"install drive", "Z:\\", huge, "small.dat \"\"\r\n", "Z:\\", hugeTotal},
+        {"group drive", "Z:\\", "small.dat \"\"\r\n", huge, "C:\\", hugeTotal},
+    };
+    CreateDirectoryA("C:\\Games", nullptr);
+    CreateDirectoryA("C:\\Games\\Dark Tide", nullptr);
+    TempTree onZ("game", "Z:\\tmp\\");
+    for (const Case& c : cases) {
+        tree.write("cd\\maximum.cfg", c.maximum);
+        tree.write("cd\\programs.cfg", c.programs);
+        if (*c.installDrive != '\0') {
+            removeTree("C:\\Games");
+            RegGame::setInstallDir(onZ.root().c_str());
+        }
+        seen.boxes.clear();
+        EXPECT_FALSE(install([](User& user) {
+            driver::clickControl(user.installGame(), IDC_INSTALL);
+            user.answer(TEXT_NO_SPACE_CAPTION, IDOK);
+        })) << c.name;
+        ASSERT_EQ(seen.boxes.size(), 1u) << c.name;
+        const std::string text = withoutCommas(seen.boxes[0].text);
+        EXPECT_EQ(text.rfind(spaceText(c.drive, c.required), 0), 0u)
+            << c.name << ": " << seen.boxes[0].text;
+        EXPECT_NE(seen.boxes[0].text.find(translate(TEXT_NO_SPACE_ADVICE)), std::string::npos)
+            << c.name;
+    }
+    expectNothingRegistered();
+}
+
+TEST_F(GameInstallTest, AGameThatCannotBeCopiedWholeIsNotInstalled) {
+    writeProduct();
+    CreateDirectoryA("C:\\Games", nullptr);
+    // A folder where readme.txt must go makes its copy fail.
+    CreateDirectoryA("C:\\Games\\Dark Tide", nullptr);
+    CreateDirectoryA("C:\\Games\\Dark Tide\\readme.txt", nullptr);
+    const bool installed = install([&](User& user) {
+        driver::clickControl(user.installGame(), IDC_INSTALL);
+        user.watchProgress(mainWindow);
+        user.answer(TEXT_COPY_FAILED_CAPTION, IDOK);
+    });
+    EXPECT_FALSE(installed);
+    expectBox(0, TEXT_COPY_FAILED_CAPTION,
+              std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + cd + "readme.txt)");
+    EXPECT_EQ(seen.progressTitle, translate(TEXT_PROGRESS_INSTALLING));
+    EXPECT_EQ(seen.screenshots, 1);
+    EXPECT_TRUE(seen.mainWindowHiddenDuringCopy);
+    EXPECT_TRUE(IsWindowVisible(mainWindow));
+    EXPECT_FALSE(driver::waitForWindow(GetCurrentProcessId(), DIALOG_CLASS,
+                                       translate(TEXT_PROGRESS_INSTALLING), 0));
+    // What came before the failure stays; nothing after it was tried.
+    EXPECT_NE(GetFileAttributesA("C:\\Games\\Dark Tide\\data.tre"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(tree.exists("cd\\Dark Tide Manual.txt"));
+    expectNothingRegistered();
+}
+
+} // namespace
