@@ -2,6 +2,7 @@
 // shortcuts and registry records, and every way it ends early without registering anything.
 #include "Game.h"
 #include "HwndStck.h"
+#include "Iff.h"
 #include "InstallerTest.h"
 #include "RegGame.h"
 #include "Screenshot.h"
@@ -9,7 +10,9 @@
 #include "StoredValues.h"
 #include "TempTree.h"
 #include "TextIds.h"
+#include "TextTables.h"
 #include "Translate.h"
+#include "TranslateTable.h"
 #include "WindowDriver.h"
 #include "resource.h"
 
@@ -407,6 +410,38 @@ TEST_F(GameInstallTest, AGameThatCannotBeCopiedWholeIsNotInstalled) {
     EXPECT_NE(GetFileAttributesA("C:\\Games\\Dark Tide\\data.tre"), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(tree.exists("cd\\Dark Tide Manual.txt"));
     expectNothingRegistered();
+}
+
+// The sub-paths of the text table join the Windows directory with one backslash each,
+// whether or not they carry backslashes of their own.
+TEST_F(GameInstallTest, ShortcutFoldersJoinTheirPartsWithOneBackslash) {
+    const std::string windows = windowsFolder("");
+    struct Case {
+        const char* programs;
+        const char* desktop;
+    };
+    const Case cases[] = {
+        {"Start Menu\\Programs", "Desktop"},
+        {"Start Menu\\Programs\\", "Desktop\\"},
+        {"\\Start Menu\\Programs\\", "\\Desktop\\"},
+    };
+    for (const Case& c : cases) {
+        std::string texts(TEXT_DESKTOP_SUBFOLDER + 1, '\0');
+        texts.replace(TEXT_DESKTOP_SUBFOLDER, 1, std::string(c.desktop) + '\0');
+        texts.replace(TEXT_PROGRAMS_SUBFOLDER, 1, std::string(c.programs) + '\0');
+        const std::string table = tree.path("texts.iff");
+        writeTextTable(table, texts);
+        Iff file(table.c_str());
+        loadTextTable(file);
+        char path[INSTALL_WORK_CAPACITY];
+        ASSERT_TRUE(Game::programGroupPath(path, sizeof path)) << c.programs;
+        EXPECT_EQ(std::string(path), windows + "Start Menu\\Programs\\Kelvane\\SL Dark Tide\\")
+            << c.programs;
+        ASSERT_TRUE(Game::desktopLinkPath(path, sizeof path)) << c.desktop;
+        EXPECT_EQ(std::string(path), windows + "Desktop\\Dark Tide.lnk") << c.desktop;
+    }
+    char small[16];
+    EXPECT_FALSE(Game::desktopLinkPath(small, sizeof small));
 }
 
 } // namespace
