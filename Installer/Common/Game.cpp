@@ -1,4 +1,4 @@
-// Game: installing and playing the game, and where its program group and shortcuts live.
+// Game: installing, playing and removing the game, and where its program group and shortcuts live.
 #include "Game.h"
 
 #include "CfgParsr.h"
@@ -30,6 +30,10 @@ constexpr const char* GROUP_SHORTCUT = "Starlance Dark Tide.lnk";
 constexpr const char* GROUP_SHORTCUT_TARGET = "Launcher.exe";
 constexpr const char* DESKTOP_SHORTCUT = "Dark Tide.lnk";
 constexpr const char* DESKTOP_SHORTCUT_TARGET = "DarkTide.exe";
+constexpr const char* GAME_PROGRAM = "DarkTide.exe";
+constexpr std::size_t GAME_PATH_CAPACITY = 1024;
+constexpr const char* SAVED_GAME_PATTERNS[] = {"*.wsg", "*.gsw"};
+constexpr const char* GAME_WRITTEN_PATTERNS[] = {"scores.sim", "apps.cfg", "*.dkt"};
 constexpr std::int32_t WINDOWS_DIRECTORY_CAPACITY = 260;
 // Room for a shortcut's path: longer ones cannot be saved anyway.
 constexpr std::size_t SHORTCUT_PATH_CAPACITY = 1024;
@@ -404,4 +408,144 @@ void Game::createDesktopLink() {
     }
     FileTransfer::createDirectoryPath(link);
     FileTransfer::createShortcut(target, link, translate(TEXT_PRODUCT_NAME));
+}
+
+// --- Playing ---
+
+void Game::play() {
+    char path[GAME_PATH_CAPACITY];
+    joinInto(path, sizeof path, RegGame::installDir(), GAME_PROGRAM);
+    if (execute(path, nullptr, HwndStack::top(), true, nullptr) != EXECUTE_NO_FOLDER) {
+        return;
+    }
+    messageTextArgs(translate(TEXT_PRODUCT_NAME), MB_OK, "%s %s", translate(TEXT_GAME_NOT_STARTED),
+                    path);
+    if (RegGame::validateInstall()) {
+        return;
+    }
+    RegGame::remove();
+    messageTextArgs(translate(TEXT_INSTALL_BROKEN_CAPTION), MB_OK, "%s\r\n%s '%s'",
+                    translate(TEXT_INSTALL_BROKEN), translate(TEXT_INSTALL_BROKEN),
+                    translate(TEXT_PRODUCT_NAME));
+}
+
+// --- Removing ---
+
+bool Game::uninstall(bool ask) {
+    if (ask) {
+        const int answer =
+            messageTextArgs(translate(TEXT_UNINSTALL_CONFIRM_CAPTION), MB_YESNO, "%s %s%s",
+                            translate(TEXT_UNINSTALL_CONFIRM_1), translate(TEXT_PRODUCT_NAME),
+                            translate(TEXT_UNINSTALL_CONFIRM_2));
+        if (answer != IDYES) {
+            messageBox(translate(TEXT_UNINSTALL_DECLINED),
+                       translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK);
+            return false;
+        }
+    }
+    removeDesktopLink();
+    removeProgramGroup();
+    removeInstalledFiles();
+    if (askRemoveSavedGames()) {
+        removeSavedGames();
+    }
+    for (const char* pattern : GAME_WRITTEN_PATTERNS) {
+        removeFilesByPattern(pattern);
+    }
+    RegGame::remove();
+    RegGame::setInstalled(false);
+    return true;
+}
+
+void Game::removeDesktopLink() {
+    char link[SHORTCUT_PATH_CAPACITY];
+    if (desktopLinkPath(link, sizeof link)) {
+        FileTransfer::deleteFile(link, false, false);
+    }
+}
+
+void Game::removeProgramGroup() {
+    char* folder = NEW char[INSTALL_WORK_CAPACITY];
+    if (!windowsDirectory(folder, INSTALL_WORK_CAPACITY)) {
+        messageBox("(GAME (3)) Could not get windows directory", "Icon Creation Error",
+                   MB_OK | MB_ICONEXCLAMATION);
+        trackedDelete(folder);
+        return;
+    }
+    char script[INSTALL_PATH_CAPACITY];
+    ConfigParser programs;
+    if (appendFolder(folder, INSTALL_WORK_CAPACITY, translate(TEXT_PROGRAMS_SUBFOLDER)) &&
+        joinInto(script, sizeof script, RegGame::installDir(), GROUP_SCRIPT) &&
+        programs.load(script, false, false) &&
+        appendFolder(folder, INSTALL_WORK_CAPACITY, GROUP_FOLDER)) {
+        programs.deleteAll(folder);
+        if (appendText(folder, INSTALL_WORK_CAPACITY, GROUP_SHORTCUT)) {
+            FileTransfer::deleteFile(folder, true, false);
+        }
+    }
+    trackedDelete(folder);
+}
+
+void Game::removeInstalledFiles() {
+    std::int32_t count = 0;
+    char* const* extraFiles = RegGame::extraFiles(&count);
+    for (std::int32_t i = 1; i <= count && i < EXTRA_FILE_SLOTS; ++i) {
+        if (extraFiles != nullptr && extraFiles[i] != nullptr && extraFiles[i][0] != '\0') {
+            DeleteFileA(extraFiles[i]);
+        }
+    }
+    // An install type outside the known ones has no script: its files stay, the rest goes on.
+    const std::int32_t type = RegGame::installSize();
+    if (type < 0 || type >= INSTALL_TYPE_COUNT) {
+        return;
+    }
+    char script[INSTALL_PATH_CAPACITY];
+    if (!joinInto(script, sizeof script, RegGame::installDir(), INSTALL_SCRIPTS[type])) {
+        return;
+    }
+    ConfigParser parser;
+    if (parser.load(script, false, false)) {
+        parser.deleteAll(RegGame::installDir());
+    }
+}
+
+bool Game::askRemoveSavedGames() {
+    const char* folder = RegGame::installDir();
+    if (!FileTransfer::findFileTypeInPathAndBelow(SAVED_GAME_PATTERNS[0], folder) &&
+        !FileTransfer::findFileTypeInPathAndBelow(SAVED_GAME_PATTERNS[1], folder)) {
+        return false;
+    }
+    const bool remove =
+        messageBox(translate(TEXT_SAVED_GAMES_FOUND), translate(TEXT_SAVED_GAMES_CAPTION),
+                   MB_YESNO | MB_ICONQUESTION) == IDYES;
+    messageBox(translate(remove ? TEXT_SAVED_GAMES_REMOVED : TEXT_SAVED_GAMES_KEPT),
+               translate(TEXT_SAVED_GAMES_RESULT_CAPTION), MB_ICONINFORMATION);
+    return remove;
+}
+
+void Game::removeSavedGames() {
+    for (const char* pattern : SAVED_GAME_PATTERNS) {
+        FileTransfer::deleteFileTypesInPathAndBelow(pattern, RegGame::installDir());
+    }
+}
+
+void Game::removeFilesByPattern(const char* pattern) {
+    const char* folder = RegGame::installDir();
+    char search[INSTALL_PATH_CAPACITY];
+    if (!joinInto(search, sizeof search, folder, pattern)) {
+        return;
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(search, &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        FileTransfer::deleteDirectoryPath(folder, false);
+        return;
+    }
+    do {
+        char file[INSTALL_PATH_CAPACITY];
+        if (joinInto(file, sizeof file, folder, found.cFileName)) {
+            FileTransfer::deleteFile(file, true, false);
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
 }

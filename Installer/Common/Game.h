@@ -1,4 +1,4 @@
-// Game: installing and playing the game, and where its program group and shortcuts live.
+// Game: installing, playing and removing the game, and where its program group and shortcuts live.
 #pragma once
 #include <windows.h>
 
@@ -30,4 +30,14 @@ public:
     static bool programGroupPath(char* destination, std::size_t capacity);
     static bool desktopLinkPath(char* destination, std::size_t capacity);
     static void createDesktopLink();
+
+    // Removes the installation, after asking when ask is set; false when the user declined.
+    static bool uninstall(bool ask);
+    static void removeDesktopLink();
+    static void removeProgramGroup();
+    static void removeInstalledFiles();
+    // Whether saved games were found and the user chose to delete them.
+    static bool askRemoveSavedGames();
+    static void removeSavedGames();
+    static void removeFilesByPattern(const char* pattern);
 };

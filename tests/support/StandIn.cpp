@@ -1,5 +1,6 @@
 // A stand-in for the programs the launcher starts: records how it was started, then exits.
-// STARLANCE_RECORD names a file that receives the command line and the working directory;
+// STARLANCE_RECORD names a file that receives the command line and the working directory, and,
+// when STARLANCE_PROBE_MUTEX names a mutex, "mutex held" or "mutex free";
 // STARLANCE_EXIT_CODE gives the exit code (0 when unset).
 #include <windows.h>
 
@@ -12,6 +13,13 @@ int main() {
             char folder[MAX_PATH] = "";
             GetCurrentDirectoryA(MAX_PATH, folder);
             std::fprintf(file, "%s\n%s\n", GetCommandLineA(), folder);
+            if (const char* mutexName = std::getenv("STARLANCE_PROBE_MUTEX")) {
+                HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, mutexName);
+                std::fprintf(file, "mutex %s\n", mutex != nullptr ? "held" : "free");
+                if (mutex != nullptr) {
+                    CloseHandle(mutex);
+                }
+            }
             std::fclose(file);
         }
     }

@@ -1,0 +1,79 @@
+// Win: the launcher's entry point, start-up and shut-down order.
+#include "Win.h"
+
+#include "HwndStck.h"
+#include "Launcher.h"
+#include "MemTrack.h"
+#include "Misc.h"
+#include "RegGame.h"
+#include "Translate.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Launcher\\Win";
+
+constexpr std::int32_t LAUNCHER_MUTEX = 2;
+constexpr std::int32_t DIRECTX_INSTALLER_MUTEX = 0;
+constexpr int EXIT_NORMAL = 0;
+constexpr int EXIT_UNINSTALL = 1;
+
+HINSTANCE instance = nullptr;
+HANDLE instanceMutex = nullptr;
+
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char* uninstallerPath() {
+    const char* folder = RegGame::installDir();
+    const std::size_t size = std::strlen(folder) + std::strlen(UNINSTALLER_NAME) + 16;
+    char* path = NEW char[size];
+    std::snprintf(path, size, "%s%s", folder, UNINSTALLER_NAME);
+    return path;
+}
+
+} // namespace
+
+HINSTANCE instanceHandle() {
+    return instance;
+}
+
+int WINAPI WinMain(HINSTANCE instanceGiven, HINSTANCE, LPSTR commandLine, int) {
+    instance = instanceGiven;
+    MemTrack::init();
+    HwndStack::create();
+    HwndStack::push(nullptr);
+    if (!loadTranslations()) {
+        return EXIT_NORMAL;
+    }
+    RegGame::setDefaults();
+    RegGame::load();
+
+    const std::int32_t excluded[] = {DIRECTX_INSTALLER_MUTEX};
+    instanceMutex = acquireSingleInstance(LAUNCHER_MUTEX, 1, excluded, false);
+    if (instanceMutex == nullptr) {
+        return EXIT_NORMAL;
+    }
+    if (commandLine != nullptr && isAsciiLetter(commandLine[0])) {
+        RegGame::setSourceDrive(commandLine[0]);
+    }
+    const bool uninstallRequested = Launcher::run();
+
+    char* uninstaller = uninstallerPath();
+    ReleaseMutex(instanceMutex);
+    CloseHandle(instanceMutex);
+    instanceMutex = nullptr;
+    if (uninstallRequested) {
+        execute(uninstaller, nullptr, nullptr, false, nullptr);
+        return EXIT_UNINSTALL;
+    }
+    trackedDelete(uninstaller);
+    RegGame::release();
+    freeTranslations();
+    HwndStack::pop();
+    HwndStack::destroy();
+    return EXIT_NORMAL;
+}

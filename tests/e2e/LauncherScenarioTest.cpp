@@ -1,0 +1,234 @@
+// The launcher as a player meets it: the main window, single instance, leaving, the DirectX gate,
+// playing and uninstalling.
+#include "Misc.h"
+#include "RegGame.h"
+#include "Scenario.h"
+#include "TextIds.h"
+#include "resource.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* DIRECTX_KEY = "SOFTWARE\\Microsoft\\DirectX";
+
+// Sets the DirectX "Version" value (none for null) for one scenario and puts the original back.
+class DirectXVersion {
+public:
+    explicit DirectXVersion(const char* version) {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, DIRECTX_KEY, 0, KEY_ALL_ACCESS, &key_) != 0) {
+            key_ = nullptr;
+            return;
+        }
+        DWORD size = sizeof original_ - 1;
+        had_ = RegQueryValueExA(key_, "Version", nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(original_), &size) == 0;
+        if (version != nullptr) {
+            RegSetValueExA(key_, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                           DWORD(std::strlen(version) + 1));
+        } else {
+            RegDeleteValueA(key_, "Version");
+        }
+    }
+    ~DirectXVersion() {
+        if (key_ == nullptr) {
+            return;
+        }
+        if (had_) {
+            RegSetValueExA(key_, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(original_),
+                           DWORD(std::strlen(original_) + 1));
+        }
+        RegCloseKey(key_);
+    }
+
+private:
+    HKEY key_ = nullptr;
+    char original_[64] = "";
+    bool had_ = false;
+};
+
+class LauncherScenario : public Scenario {};
+
+TEST_F(LauncherScenario, FirstStartOffersTheInstall) {
+    Program launcher;
+    startLauncher(launcher);
+    HWND window = mainWindow(launcher);
+    ASSERT_NE(window, nullptr);
+    screenshot("main-window");
+    EXPECT_EQ(driver::windowText(window), text(TEXT_LAUNCHER_TITLE));
+    EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_INSTALL));
+    EXPECT_FALSE(driver::controlEnabled(window, IDC_UNINSTALL));
+    EXPECT_FALSE(driver::controlEnabled(window, IDC_SELECT_VIDEO));
+    EXPECT_TRUE(driver::controlEnabled(window, IDC_CALIBRATE_JOYSTICK));
+    EXPECT_FALSE(driver::controlVisible(window, IDC_VIEW_README));
+    EXPECT_FALSE(driver::controlVisible(window, IDC_READ_MANUAL));
+    struct Label {
+        int item;
+        int text;
+    };
+    for (const Label& label :
+         {Label{IDC_UNINSTALL, TEXT_UNINSTALL_BUTTON},
+          Label{IDC_CALIBRATE_JOYSTICK, TEXT_JOYSTICK_BUTTON},
+          Label{IDC_SELECT_VIDEO, TEXT_VIDEO_BUTTON}, Label{IDC_OPENGL_SETUP, TEXT_OPENGL_BUTTON},
+          Label{IDCANCEL, TEXT_QUIT_BUTTON}}) {
+        EXPECT_EQ(driver::controlText(window, label.item), text(label.text)) << label.item;
+    }
+    driver::clickControl(window, IDCANCEL);
+    EXPECT_EQ(launcher.waitForExit(), 0u);
+}
+
+TEST_F(LauncherScenario, QuitCloseBoxAndEscapeEndTheLauncher) {
+    enum Way { QUIT, CLOSE_BOX, ESCAPE };
+    for (Way way : {QUIT, CLOSE_BOX, ESCAPE}) {
+        Program launcher;
+        startLauncher(launcher);
+        HWND window = mainWindow(launcher);
+        ASSERT_NE(window, nullptr);
+        if (way == QUIT) {
+            driver::clickControl(window, IDCANCEL);
+        } else if (way == CLOSE_BOX) {
+            PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else {
+            // The dialog manager turns Escape on any control into the Quit command.
+            HWND focused = GetDlgItem(window, IDC_INSTALL_PLAY);
+            PostMessageA(focused, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        EXPECT_EQ(launcher.waitForExit(), 0u) << "way " << way;
+    }
+}
+
+TEST_F(LauncherScenario, ASecondLauncherEndsQuietly) {
+    Program first;
+    startLauncher(first);
+    HWND window = mainWindow(first);
+    ASSERT_NE(window, nullptr);
+    Program second;
+    startLauncher(second);
+    EXPECT_EQ(second.waitForExit(), 0u);
+    driver::clickControl(window, IDCANCEL);
+    EXPECT_EQ(first.waitForExit(), 0u);
+}
+
+TEST_F(LauncherScenario, TheDirectXGateComparesVersionNumbers) {
+    struct Case {
+        const char* version;
+        bool mainWindow;
+    };
+    for (const Case& c : {Case{"4.05.00.0001", true}, Case{"4.09.00.0904", true},
+                          Case{"4.04.00.0068", false}, Case{nullptr, false}}) {
+        DirectXVersion installed(c.version);
+        Program launcher;
+        startLauncher(launcher);
+        HWND window = driver::waitForWindow(launcher.id(), "#32770", nullptr);
+        ASSERT_NE(window, nullptr) << (c.version ? c.version : "no version");
+        const std::string title = driver::windowText(window);
+        if (c.mainWindow) {
+            EXPECT_EQ(title, text(TEXT_LAUNCHER_TITLE)) << c.version;
+            driver::clickControl(window, IDCANCEL);
+        } else {
+            EXPECT_EQ(title, text(TEXT_NOTICE_TITLE)) << (c.version ? c.version : "no version");
+            EXPECT_EQ(driver::controlText(window, IDC_NOTICE_TEXT),
+                      text(TEXT_NOTICE_1) + " " + text(TEXT_NOTICE_2));
+            if (c.version == nullptr) {
+                screenshot("notice");
+            }
+            driver::clickControl(window, IDCANCEL);
+        }
+        EXPECT_EQ(launcher.waitForExit(), 0u);
+    }
+}
+
+TEST_F(LauncherScenario, PlayHidesTheMainWindowWhileTheGameRuns) {
+    const std::string installed = scratchFolder();
+    recordInstallation(installed);
+    ASSERT_TRUE(CopyFileA((productFolder() + "DarkTide.exe").c_str(),
+                          (installed + "DarkTide.exe").c_str(), FALSE));
+    Program launcher;
+    startLauncher(launcher);
+    HWND window = mainWindow(launcher);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_PLAY));
+    EXPECT_TRUE(driver::controlEnabled(window, IDC_UNINSTALL));
+    EXPECT_TRUE(driver::controlEnabled(window, IDC_SELECT_VIDEO));
+    screenshot("installed");
+
+    driver::clickControl(window, IDC_INSTALL_PLAY);
+    // The game is a process of its own: find its window by class.
+    HWND gameWindow = nullptr;
+    for (int i = 0; i < 500 && gameWindow == nullptr; ++i) {
+        gameWindow = FindWindowA("DarkTideStandIn", nullptr);
+        Sleep(10);
+    }
+    ASSERT_NE(gameWindow, nullptr) << "the game did not start";
+    EXPECT_FALSE(IsWindowVisible(window));
+    screenshot("playing");
+    ASSERT_TRUE(driver::waitForWindowGone(gameWindow));
+    for (int i = 0; i < 500 && !IsWindowVisible(window); ++i) {
+        Sleep(10);
+    }
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_PLAY));
+    driver::clickControl(window, IDCANCEL);
+    EXPECT_EQ(launcher.waitForExit(), 0u);
+}
+
+TEST_F(LauncherScenario, AnInstallationThatBreaksWhileRunningIsForgottenWithANotice) {
+    const std::string installed = scratchFolder();
+    recordInstallation(installed);
+    ASSERT_TRUE(CopyFileA((productFolder() + "DarkTide.exe").c_str(),
+                          (installed + "DarkTide.exe").c_str(), FALSE));
+    Program launcher;
+    startLauncher(launcher);
+    HWND window = mainWindow(launcher);
+    ASSERT_NE(window, nullptr);
+    driver::clickControl(window, IDC_INSTALL_PLAY);
+    HWND gameWindow = nullptr;
+    for (int i = 0; i < 500 && gameWindow == nullptr; ++i) {
+        gameWindow = FindWindowA("DarkTideStandIn", nullptr);
+        Sleep(10);
+    }
+    ASSERT_NE(gameWindow, nullptr) << "the game did not start";
+    // The installation loses its setup.exe while the game runs.
+    DeleteFileA((installed + "setup.exe").c_str());
+    PostMessageA(gameWindow, WM_CLOSE, 0, 0);
+
+    driver::MessageBoxSeen box;
+    ASSERT_TRUE(
+        driver::readMessageBox(launcher.id(), text(TEXT_INSTALL_INVALID_CAPTION).c_str(), box));
+    EXPECT_EQ(box.text, text(TEXT_INSTALL_INVALID));
+    EXPECT_EQ(box.owner, window);
+    driver::clickControl(box.window, IDOK);
+    ASSERT_TRUE(driver::waitForWindowGone(box.window));
+    EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_INSTALL));
+    // Still enabled for this refresh: the record was found installed.
+    EXPECT_TRUE(driver::controlEnabled(window, IDC_UNINSTALL));
+    driver::clickControl(window, IDCANCEL);
+    EXPECT_EQ(launcher.waitForExit(), 0u);
+    EXPECT_FALSE(RegGame::load());
+}
+
+TEST_F(LauncherScenario, UninstallStartsTheUninstallerWithTheLockFree) {
+    const std::string installed = scratchFolder();
+    recordInstallation(installed);
+    ASSERT_TRUE(CopyFileA(STARLANCE_STANDIN, (installed + "uninstal.exe").c_str(), FALSE));
+    const std::string record = installed + "uninstaller.txt";
+    SetEnvironmentVariableA("STARLANCE_RECORD", record.c_str());
+    SetEnvironmentVariableA("STARLANCE_PROBE_MUTEX", PROGRAM_MUTEX_NAMES[2]);
+    Program launcher;
+    startLauncher(launcher);
+    HWND window = mainWindow(launcher);
+    ASSERT_NE(window, nullptr);
+    driver::clickControl(window, IDC_UNINSTALL);
+    EXPECT_EQ(launcher.waitForExit(), 1u);
+    std::string recorded;
+    for (int i = 0; i < 500 && recorded.find("mutex") == std::string::npos; ++i) {
+        Sleep(10);
+        recorded = readFile(record);
+    }
+    SetEnvironmentVariableA("STARLANCE_RECORD", nullptr);
+    SetEnvironmentVariableA("STARLANCE_PROBE_MUTEX", nullptr);
+    EXPECT_NE(recorded.find("uninstal.exe"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("mutex free"), std::string::npos) << recorded;
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// End-to-end scenarios: the real programs in a prepared product folder, driven like a user would.
+#include "Scenario.h"
+
+#include "MemTrack.h"
+#include "RegGame.h"
+#include "Screenshot.h"
+#include "Translate.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* DIALOG_CLASS = "#32770";
+int scenarioNumber = 0;
+
+std::string tempFolder() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    return temp;
+}
+
+void removeTree(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            const std::string path = folder + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(path);
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// The texts of the product's install.iff, loaded once for every scenario.
+void loadProductTexts(const std::string& product) {
+    static bool loaded = false;
+    if (loaded) {
+        return;
+    }
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    SetCurrentDirectoryA(product.c_str());
+    MemTrack::init();
+    loaded = loadTranslations();
+    SetCurrentDirectoryA(previous);
+    ASSERT_TRUE(loaded) << "no install.iff in " << product;
+}
+
+} // namespace
+
+Program::~Program() {
+    if (info_.hProcess != nullptr) {
+        if (waitForExit(0) == STILL_ACTIVE) {
+            TerminateProcess(info_.hProcess, 99);
+            WaitForSingleObject(info_.hProcess, 5000);
+        }
+        CloseHandle(info_.hThread);
+        CloseHandle(info_.hProcess);
+    }
+}
+
+bool Program::start(const std::string& path, const std::string& arguments,
+                    const std::string& folder) {
+    std::string commandLine = "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    return CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.c_str(), &startup, &info_) != FALSE;
+}
+
+DWORD Program::waitForExit(DWORD timeoutMs) {
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(info_.hProcess, &code);
+    }
+    return code;
+}
+
+void Scenario::SetUp() {
+    root_ = tempFolder() + "scenario-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++scenarioNumber);
+    product_ = root_ + "\\cd\\";
+    scratch_ = root_ + "\\installed\\";
+    CreateDirectoryA(root_.c_str(), nullptr);
+    ASSERT_TRUE(copyTree(STARLANCE_SAMPLE_PRODUCT, root_ + "\\cd")) << STARLANCE_SAMPLE_PRODUCT;
+    CreateDirectoryA(scratch_.c_str(), nullptr);
+    loadProductTexts(product_);
+    RegGame::setDefaults();
+    RegGame::remove();
+}
+
+void Scenario::TearDown() {
+    RegGame::setDefaults();
+    RegGame::remove();
+    removeTree(root_);
+}
+
+void Scenario::startLauncher(Program& launcher, const std::string& arguments) {
+    ASSERT_TRUE(launcher.start(product_ + "setup.exe", arguments, product_));
+}
+
+HWND Scenario::mainWindow(const Program& launcher) {
+    HWND window = driver::waitForWindow(launcher.id(), DIALOG_CLASS, text(70).c_str());
+    EXPECT_NE(window, nullptr) << "the launcher's main window did not appear";
+    return window;
+}
+
+void Scenario::recordInstallation(const std::string& folder) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA((product_ + "setup.exe").c_str(), (folder + "setup.exe").c_str(), FALSE));
+    RegGame::setDefaults();
+    RegGame::setInstallDir(folder.c_str());
+    RegGame::setInstalled(true);
+    RegGame::setInstallSize(2);
+    ASSERT_TRUE(RegGame::save());
+}
+
+void Scenario::screenshot(const std::string& step) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->name()) + "-" + step + ".png";
+    driver::saveScreenshot(name.c_str());
+}
+
+std::string Scenario::text(int id) {
+    return translate(id);
+}
+
+bool copyTree(const std::string& from, const std::string& to) {
+    const DWORD attributes = GetFileAttributesA(from.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return false;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+    }
+    CreateDirectoryA(to.c_str(), nullptr);
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((from + "\\*").c_str(), &found);
+    bool copied = find != INVALID_HANDLE_VALUE;
+    while (copied) {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") {
+            copied = copyTree(from + "\\" + name, to + "\\" + name);
+        }
+        if (copied && !FindNextFileA(find, &found)) {
+            break;
+        }
+    }
+    if (find != INVALID_HANDLE_VALUE) {
+        FindClose(find);
+    }
+    return copied;
+}
+
+bool pathPresent(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}

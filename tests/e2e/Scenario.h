@@ -1,0 +1,56 @@
+// End-to-end scenarios: the real programs in a prepared product folder, driven like a user would.
+#pragma once
+#include "WindowDriver.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+// A started program of the product; ended by force if a test leaves it running.
+class Program {
+public:
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program();
+
+    bool start(const std::string& path, const std::string& arguments, const std::string& folder);
+    DWORD id() const { return info_.dwProcessId; }
+    // The exit code, or STILL_ACTIVE when it did not end within timeoutMs.
+    DWORD waitForExit(DWORD timeoutMs = driver::DEFAULT_WAIT_MS);
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+class Scenario : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh copy of the sample product ("the CD"), ending with a backslash.
+    const std::string& productFolder() const { return product_; }
+    // A folder for an installation made by hand, ending with a backslash.
+    const std::string& scratchFolder() const { return scratch_; }
+
+    // Starts the launcher the way the CD's autorun does: setup.exe in the product folder.
+    void startLauncher(Program& launcher, const std::string& arguments = "");
+    // The launcher's main window, or a failure.
+    HWND mainWindow(const Program& launcher);
+    // Records an installation in folder (which gets setup.exe and what else is named).
+    void recordInstallation(const std::string& folder);
+    void screenshot(const std::string& step);
+
+    static std::string text(int id);
+
+private:
+    std::string root_;
+    std::string product_;
+    std::string scratch_;
+};
+
+// Copies a file or a folder tree; false on the first failure.
+bool copyTree(const std::string& from, const std::string& to);
+bool pathPresent(const std::string& path);
+std::string readFile(const std::string& path);
