@@ -1,0 +1,153 @@
+// Uninstaller: removes the installation it was started from. A running program cannot delete its
+// own file, so the copy in the installation starts a temporary copy of itself and ends; the
+// temporary copy does the work and is deleted by the system once it ends.
+#include "Game.h"
+#include "HwndStck.h"
+#include "MemTrack.h"
+#include "Misc.h"
+#include "RegGame.h"
+#include "Translate.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Uninstaller\\Uninstaller";
+
+constexpr std::int32_t UNINSTALL_MUTEX = 4;
+constexpr std::int32_t DIRECTX_INSTALLER_MUTEX = 0;
+constexpr const char* COPY_SWITCH = "/copy";
+constexpr DWORD PARENT_EXIT_WAIT_MS = 30000;
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_FAILED = 2;
+
+HANDLE takeUninstallLock() {
+    const std::int32_t excluded[] = {DIRECTX_INSTALLER_MUTEX};
+    return acquireSingleInstance(UNINSTALL_MUTEX, 1, excluded, false);
+}
+
+void releaseLock(HANDLE lock) {
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+}
+
+// The folder of path without its trailing backslash, so that it survives command-line quoting.
+void folderOf(const char* path, char* folder, std::size_t capacity) {
+    std::snprintf(folder, capacity, "%s", path);
+    if (char* lastBackslash = std::strrchr(folder, '\\')) {
+        *lastBackslash = '\0';
+    }
+}
+
+// Copies this program to the temporary folder and starts the copy, which receives an inherited
+// delete-on-close handle to its own file: the file goes when the copy ends.
+int startTemporaryCopy() {
+    HANDLE lock = takeUninstallLock();
+    if (lock == nullptr) {
+        return EXIT_DONE;
+    }
+    releaseLock(lock);
+
+    char self[MAX_PATH];
+    char temp[MAX_PATH];
+    char copy[MAX_PATH + 32];
+    char folder[MAX_PATH];
+    const DWORD selfLength = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const DWORD tempLength = GetTempPathA(MAX_PATH, temp);
+    if (selfLength == 0 || selfLength >= MAX_PATH || tempLength == 0 || tempLength >= MAX_PATH) {
+        return EXIT_FAILED;
+    }
+    std::snprintf(copy, sizeof copy, "%suninstal-%lu.exe", temp,
+                  static_cast<unsigned long>(GetCurrentProcessId()));
+    folderOf(self, folder, sizeof folder);
+    if (!CopyFileA(self, copy, FALSE)) {
+        return EXIT_FAILED;
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE ownFile = CreateFileA(copy, 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
+                                 OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+
+    const std::size_t commandSize = std::strlen(copy) + std::strlen(folder) + 64;
+    char* commandLine = NEW char[commandSize];
+    std::snprintf(commandLine, commandSize, "\"%s\" %s %lu \"%s\"", copy, COPY_SWITCH,
+                  static_cast<unsigned long>(GetCurrentProcessId()), folder);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(copy, commandLine, nullptr, nullptr, TRUE, 0, nullptr, temp,
+                                        &startup, &process);
+    trackedDelete(commandLine);
+    if (ownFile != INVALID_HANDLE_VALUE) {
+        CloseHandle(ownFile);
+    }
+    if (!started) {
+        DeleteFileA(copy);
+        return EXIT_FAILED;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return EXIT_DONE;
+}
+
+void waitForProcessEnd(DWORD processId) {
+    if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId)) {
+        WaitForSingleObject(process, PARENT_EXIT_WAIT_MS);
+        CloseHandle(process);
+    }
+}
+
+void removeEmptiedInstallation(const char* installFolder) {
+    char uninstaller[MAX_PATH + 16];
+    std::snprintf(uninstaller, sizeof uninstaller, "%s\\uninstal.exe", installFolder);
+    DeleteFileA(uninstaller);
+    RemoveDirectoryA(installFolder); // only when nothing is left in it
+}
+
+// The work of the temporary copy: the installation's texts and record, then the uninstall.
+int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
+    waitForProcessEnd(launcherProcess);
+    HANDLE lock = takeUninstallLock();
+    if (lock == nullptr) {
+        return EXIT_DONE;
+    }
+    char temp[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, temp);
+    SetCurrentDirectoryA(installFolder);
+    const bool texts = loadTranslations();
+    // Leave the installation folder so that it can be removed.
+    SetCurrentDirectoryA(temp);
+    if (!texts) {
+        releaseLock(lock);
+        return EXIT_DONE;
+    }
+    RegGame::setDefaults();
+    RegGame::load();
+    if (Game::uninstall(true)) {
+        removeEmptiedInstallation(installFolder);
+    }
+    RegGame::release();
+    freeTranslations();
+    releaseLock(lock);
+    return EXIT_DONE;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    MemTrack::init();
+    HwndStack::create();
+    HwndStack::push(nullptr);
+    int result;
+    if (__argc == 4 && std::strcmp(__argv[1], COPY_SWITCH) == 0) {
+        result = uninstallFrom(__argv[3], std::strtoul(__argv[2], nullptr, 10));
+    } else {
+        result = startTemporaryCopy();
+    }
+    HwndStack::pop();
+    HwndStack::destroy();
+    return result;
+}
