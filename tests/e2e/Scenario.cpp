@@ -88,7 +88,8 @@ DWORD Program::waitForExit(DWORD timeoutMs) {
 }
 
 void Scenario::SetUp() {
-    root_ = tempFolder() + "scenario-" + std::to_string(GetCurrentProcessId()) + "-" +
+    // Only letters, digits and underscores: the install dialogs accept typed paths like that.
+    root_ = tempFolder() + "scenario_" + std::to_string(GetCurrentProcessId()) + "_" +
             std::to_string(++scenarioNumber);
     product_ = root_ + "\\cd\\";
     scratch_ = root_ + "\\installed\\";

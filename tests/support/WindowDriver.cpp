@@ -20,7 +20,7 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM context) {
     auto* query = reinterpret_cast<WindowQuery*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != query->processId || !IsWindowVisible(window)) {
+    if ((query->processId != 0 && owner != query->processId) || !IsWindowVisible(window)) {
         return TRUE;
     }
     char name[256];
@@ -77,6 +77,11 @@ bool controlEnabled(HWND dialog, int controlId) {
 bool controlVisible(HWND dialog, int controlId) {
     HWND control = GetDlgItem(dialog, controlId);
     return control != nullptr && IsWindowVisible(control);
+}
+
+void setControlText(HWND dialog, int controlId, const std::string& text) {
+    SendMessageA(GetDlgItem(dialog, controlId), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void clickControl(HWND dialog, int controlId) {

@@ -10,7 +10,8 @@ constexpr DWORD DEFAULT_WAIT_MS = 15000;
 constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
 
 // A visible top-level window of the process whose class and caption match
-// (null matches any); waits up to timeoutMs, null when none appeared.
+// (null matches any; process 0 matches every process); waits up to timeoutMs, null when none
+// appeared.
 HWND waitForWindow(DWORD processId, const char* className, const char* caption,
                    DWORD timeoutMs = DEFAULT_WAIT_MS);
 
@@ -18,6 +19,9 @@ std::string windowText(HWND window);
 std::string controlText(HWND dialog, int controlId);
 bool controlEnabled(HWND dialog, int controlId);
 bool controlVisible(HWND dialog, int controlId);
+
+// Replaces a control's text, as typing into an edit box does.
+void setControlText(HWND dialog, int controlId, const std::string& text);
 
 // Clicks a button the way the user does: the dialog receives BN_CLICKED from it.
 void clickControl(HWND dialog, int controlId);
