@@ -7,6 +7,7 @@
 #include "resource.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -229,6 +230,55 @@ TEST_F(LauncherScenario, UninstallStartsTheUninstallerWithTheLockFree) {
     SetEnvironmentVariableA("STARLANCE_PROBE_MUTEX", nullptr);
     EXPECT_NE(recorded.find("uninstal.exe"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("mutex free"), std::string::npos) << recorded;
+}
+
+TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
+    const std::string installed = scratchFolder();
+    recordInstallation(installed);
+    ASSERT_TRUE(
+        CopyFileA((productFolder() + "gl_6.dll").c_str(), (installed + "gl_6.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(STARLANCE_TEST_RENDERER, (installed + "gl_9.dll").c_str(), FALSE));
+    {
+        std::ofstream settings(installed + "gl_9.cfg");
+        settings << "description=Test Accelerator\nmajor=3\nminor=2\npreference=5\n";
+    }
+    Program launcher;
+    startLauncher(launcher);
+    HWND window = mainWindow(launcher);
+    ASSERT_NE(window, nullptr);
+    driver::clickControl(window, IDC_SELECT_VIDEO);
+    HWND dialog = driver::waitForWindow(launcher.id(), "#32770", text(TEXT_VIDEO_TITLE).c_str());
+    ASSERT_NE(dialog, nullptr) << "no Video Card Selection dialog";
+    screenshot("video-card");
+    HWND list = GetDlgItem(dialog, IDC_VIDEO_CARD);
+    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+    driver::setControlText(dialog, IDC_VIDEO_CARD, "Test Accelerator");
+    driver::clickControl(dialog, IDOK);
+    ASSERT_TRUE(driver::waitForWindowGone(dialog));
+    driver::clickControl(window, IDCANCEL);
+    EXPECT_EQ(launcher.waitForExit(), 0u);
+
+    ASSERT_TRUE(RegGame::load());
+    EXPECT_STREQ(RegGame::videoCardDescription(), "Test Accelerator");
+    EXPECT_EQ(RegGame::videoCardNumber(), 9);
+    struct Stored {
+        const char* name;
+        DWORD value;
+    };
+    HKEY key;
+    char path[REGGAME_PATH_CAPACITY];
+    RegGame::keyPath(path, sizeof path);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key), 0);
+    for (const Stored& stored :
+         {Stored{"Video Card Major Version:", 3}, Stored{"Video Card Minor Version:", 2}}) {
+        DWORD value = 0, size = sizeof value;
+        EXPECT_EQ(RegQueryValueExA(key, stored.name, nullptr, nullptr,
+                                   reinterpret_cast<BYTE*>(&value), &size),
+                  0)
+            << stored.name;
+        EXPECT_EQ(value, stored.value) << stored.name;
+    }
+    RegCloseKey(key);
 }
 
 } // namespace
