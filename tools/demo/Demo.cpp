@@ -1,0 +1,168 @@
+// The main job's player: starts setup.exe from the CD, installs the game through its dialogs,
+// starts the installed launcher, plays, and quits, saving a screenshot of every window on the way.
+// Usage: demo.exe CD-FOLDER   (screenshots go to STARLANCE_SCREENSHOT_DIR)
+#include "MemTrack.h"
+#include "RegGame.h"
+#include "Screenshot.h"
+#include "TextIds.h"
+#include "Translate.h"
+#include "WindowDriver.h"
+#include "resource.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* DIALOG = "#32770";
+constexpr DWORD INSTALL_WAIT_MS = 120000;
+
+int shotNumber = 0;
+
+void say(const std::string& text) {
+    std::printf("demo: %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+void shot(const std::string& name) {
+    char file[64];
+    std::snprintf(file, sizeof file, "%02d-%s.png", ++shotNumber, name.c_str());
+    if (driver::saveScreenshot(file)) {
+        say(std::string("  screenshot ") + file);
+    }
+}
+
+struct Started {
+    PROCESS_INFORMATION info{};
+    ~Started() {
+        if (info.hProcess != nullptr) {
+            CloseHandle(info.hThread);
+            CloseHandle(info.hProcess);
+        }
+    }
+};
+
+bool start(const std::string& program, const std::string& folder, Started& started) {
+    std::string commandLine = "\"" + program + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    return CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.c_str(), &startup, &started.info) != FALSE;
+}
+
+DWORD waitForExit(const Started& started, DWORD timeoutMs) {
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(started.info.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(started.info.hProcess, &code);
+    }
+    return code;
+}
+
+HWND waitForDialog(const Started& started, TextId title) {
+    HWND window = driver::waitForWindow(started.info.dwProcessId, DIALOG, translate(title));
+    if (window == nullptr) {
+        say(std::string("no window \"") + translate(title) + "\" appeared");
+    }
+    return window;
+}
+
+// Answers a question box of the launcher when it comes; some only come on a fresh machine.
+void answerIfAsked(const Started& started, TextId caption, int button, DWORD timeoutMs) {
+    driver::MessageBoxSeen box;
+    if (driver::readMessageBox(started.info.dwProcessId, translate(caption), box, timeoutMs)) {
+        say("  \"" + box.caption + "\": " + box.text);
+        shot("question");
+        driver::clickControl(box.window, button);
+        driver::waitForWindowGone(box.window);
+    }
+}
+
+bool install(const std::string& cd) {
+    say("The player starts setup.exe from the CD.");
+    Started launcher;
+    if (!start(cd + "setup.exe", cd, launcher)) {
+        return false;
+    }
+    HWND main = waitForDialog(launcher, TEXT_LAUNCHER_TITLE);
+    if (main == nullptr) {
+        return false;
+    }
+    shot("launcher-from-cd");
+    say("Install.");
+    driver::clickControl(main, IDC_INSTALL_PLAY);
+    HWND installGame = waitForDialog(launcher, TEXT_INSTALL_GAME_TITLE);
+    if (installGame == nullptr) {
+        return false;
+    }
+    shot("install-game");
+    say("  into " + driver::controlText(installGame, IDC_INSTALL_PATH) + ", " +
+        driver::controlText(installGame, IDC_REQUIRED_BYTES) + " needed, " +
+        driver::controlText(installGame, IDC_AVAILABLE_BYTES) + " free");
+    driver::clickControl(installGame, IDC_INSTALL);
+    answerIfAsked(launcher, TEXT_CREATE_DIRECTORY_CAPTION, IDYES, 3000);
+    // A small product copies in a blink: the progress window is caught only when it lingers.
+    if (driver::waitForWindow(launcher.info.dwProcessId, DIALOG,
+                              translate(TEXT_PROGRESS_INSTALLING), 2000) != nullptr) {
+        shot("installing");
+    }
+    const DWORD code = waitForExit(launcher, INSTALL_WAIT_MS);
+    say("The launcher closed after the install with exit code " + std::to_string(code) + ".");
+    return code == 0;
+}
+
+bool playInstalledGame() {
+    RegGame::setDefaults();
+    if (!RegGame::load()) {
+        say("The registry holds no valid installation.");
+        return false;
+    }
+    const std::string folder = RegGame::installDir();
+    say("Installed to " + folder + "; renderer \"" + RegGame::videoCardDescription() + "\".");
+    say("The player starts the launcher from the program group.");
+    Started launcher;
+    if (!start(folder + "Launcher.exe", folder, launcher)) {
+        return false;
+    }
+    HWND main = waitForDialog(launcher, TEXT_LAUNCHER_TITLE);
+    if (main == nullptr) {
+        return false;
+    }
+    shot("launcher-installed");
+    say("Play (button reads \"" + driver::controlText(main, IDC_INSTALL_PLAY) + "\").");
+    driver::clickControl(main, IDC_INSTALL_PLAY);
+    if (HWND game = driver::waitForWindow(0, "DarkTideStandIn", nullptr)) {
+        shot("playing");
+        driver::waitForWindowGone(game);
+    }
+    for (int i = 0; i < 200 && !IsWindowVisible(main); ++i) {
+        Sleep(25);
+    }
+    shot("back-from-the-game");
+    say("Quit.");
+    driver::clickControl(main, IDCANCEL);
+    return waitForExit(launcher, driver::DEFAULT_WAIT_MS) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: demo CD-FOLDER\n");
+        return 2;
+    }
+    std::string cd = argv[1];
+    if (cd.back() != '\\') {
+        cd += '\\';
+    }
+    MemTrack::init();
+    SetCurrentDirectoryA(cd.c_str());
+    if (!loadTranslations()) {
+        say("No install.iff on the CD.");
+        return 1;
+    }
+    const bool done = install(cd) && playInstalledGame();
+    say(done ? "Done: installed, played and quit." : "Stopped: a step failed.");
+    return done ? 0 : 1;
+}
