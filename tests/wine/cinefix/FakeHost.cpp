@@ -1,0 +1,285 @@
+// The stand-in for the closed host game: its image at the fixed addresses, with the movie and
+// layout sites, the subtitle routines and the host values the plug-in reads.
+#include "FakeHost.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+struct FakeCaption {
+    std::string text;
+};
+
+fakehost::SubtitleCalls calls;
+std::map<int, FakeCaption> captions;
+fakehost::GameMessages gameMessagesSeen;
+
+LRESULT CALLBACK gameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        ++gameMessagesSeen.escapeKeyDowns;
+    } else if (message == fakehost::PING) {
+        ++gameMessagesSeen.pings;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+extern "C" {
+char fakeMovieDirectory[MAX_PATH] = "";
+std::uint32_t fakeSiteStack;
+fakehost::SiteSeen fakeSiteSeen;
+fakehost::LayoutSeen fakeLayoutSeen;
+
+void fakeCallMovieSite(const fakehost::SiteRegisters* registers);
+void fakeCallLayoutSite(const std::uint32_t* value);
+
+std::uint32_t fakeSubtitleOpen(const char* code, int a, int b, int c, int d) {
+    calls.opens.push_back({code != nullptr ? code : "(null)", {a, b, c, d}});
+    return fakehost::SUBTITLE_HANDLE;
+}
+
+const FakeCaption* fakeFrameLookup(std::uint32_t handle, int frame, std::uint32_t* scratch) {
+    calls.lookups.push_back(frame);
+    calls.badHandle = calls.badHandle || handle != fakehost::SUBTITLE_HANDLE;
+    calls.badScratch = calls.badScratch || scratch == nullptr;
+    if (scratch != nullptr) {
+        *scratch = 0xFEEDF00D;
+    }
+    const std::string text = fakehost::captionFor(frame);
+    if (text.empty()) {
+        return nullptr;
+    }
+    FakeCaption& caption = captions[frame];
+    caption.text = text;
+    return &caption;
+}
+
+const char* fakeCaptionText(const FakeCaption* caption) {
+    return caption->text.c_str();
+}
+}
+
+// The host's image from 0x401000 to 0x5C0000, read-only code like the real one: int3 filler,
+// the host values, its movie and layout sites with their original bytes, and subtitle
+// routines that change every register a foreign routine may change.
+asm(R"(
+    .section .himg,"xr"
+    .org 0x44BD00 - 0x401000, 0xCC
+    jmp _fakeSubtitleOpen
+
+    .org 0x44CAA0 - 0x401000, 0xCC
+    pushl 8(%esp)
+    pushl 8(%esp)
+    pushl %ecx
+    call _fakeFrameLookup
+    addl $12, %esp
+    movl $0xB0B0B0B0, %ebx
+    movl $0xB1B1B1B1, %ecx
+    movl $0xB2B2B2B2, %edx
+    movl $0xB3B3B3B3, %esi
+    movl $0xB4B4B4B4, %edi
+    movl $0xB5B5B5B5, %ebp
+    ret $8
+
+    .org 0x470289 - 0x401000, 0xCC
+    movl %eax, 8(%esi)
+    pushl (%edi)
+    nop
+    jmp _fakeMovieContinuation
+
+    .org 0x477A14 - 0x401000, 0xCC
+    pushl $0
+    pushl $0
+    pushl $0
+    movl (%ecx), %edx
+    jmp _fakeLayoutContinuation
+
+    .org 0x4AEFC0 - 0x401000, 0xCC
+    pushl %ecx
+    call _fakeCaptionText
+    addl $4, %esp
+    movl $0xC0C0C0C0, %ebx
+    movl $0xC1C1C1C1, %ecx
+    movl $0xC2C2C2C2, %edx
+    movl $0xC3C3C3C3, %esi
+    movl $0xC4C4C4C4, %edi
+    movl $0xC5C5C5C5, %ebp
+    ret
+
+    .org 0x4FCFE0 - 0x401000, 0xCC
+    .long _fakeMovieDirectory
+    .org 0x5BA500 - 0x401000, 0xCC
+    .byte 1
+    .org 0x5BAEF8 - 0x401000, 0xCC
+    .long 0x400000
+    .org 0x5C0000 - 0x401000, 0xCC
+
+    .text
+    .p2align 4
+_fakeCallMovieSite:
+    pushl %ebx
+    pushl %ebp
+    pushl %esi
+    pushl %edi
+    movl 20(%esp), %eax
+    movl 4(%eax), %ebx
+    movl 8(%eax), %ecx
+    movl 12(%eax), %edx
+    movl 16(%eax), %esi
+    movl 20(%eax), %edi
+    movl 24(%eax), %ebp
+    movl 0(%eax), %eax
+    movl %esp, _fakeSiteStack
+    pushl $0x470289
+    ret
+
+_fakeMovieContinuation:
+    movl %eax, _fakeSiteSeen
+    movl %ebx, _fakeSiteSeen+4
+    movl %ecx, _fakeSiteSeen+8
+    movl %edx, _fakeSiteSeen+12
+    movl %esi, _fakeSiteSeen+16
+    movl %edi, _fakeSiteSeen+20
+    movl %ebp, _fakeSiteSeen+24
+    popl _fakeSiteSeen+28
+    movl %esp, _fakeSiteSeen+32
+    movl _fakeSiteStack, %esp
+    popl %edi
+    popl %esi
+    popl %ebp
+    popl %ebx
+    ret
+
+    .p2align 4
+_fakeCallLayoutSite:
+    pushl %ebx
+    pushl %ebp
+    pushl %esi
+    pushl %edi
+    movl 20(%esp), %ecx
+    movl %esp, _fakeSiteStack
+    pushl $0x477A14
+    ret
+
+_fakeLayoutContinuation:
+    movl %edx, _fakeLayoutSeen
+    popl _fakeLayoutSeen+4
+    popl _fakeLayoutSeen+8
+    popl _fakeLayoutSeen+12
+    popl _fakeLayoutSeen+16
+    movl %esp, _fakeLayoutSeen+20
+    movl _fakeSiteStack, %esp
+    popl %edi
+    popl %esi
+    popl %ebp
+    popl %ebx
+    ret
+)");
+
+namespace fakehost {
+
+SiteSeen callMovieSite(const SiteRegisters& registers, std::uint32_t& siteEsp) {
+    fakeSiteSeen = {};
+    fakeCallMovieSite(&registers);
+    siteEsp = fakeSiteStack;
+    return fakeSiteSeen;
+}
+
+bool hostPlaysMovie(const char* name) {
+    MovieObject object = {};
+    std::uint32_t pointed = 0;
+    const SiteRegisters registers = {reinterpret_cast<std::uint32_t>(name),
+                                     0,
+                                     0,
+                                     0,
+                                     reinterpret_cast<std::uint32_t>(&object),
+                                     reinterpret_cast<std::uint32_t>(&pointed),
+                                     0};
+    std::uint32_t siteEsp = 0;
+    callMovieSite(registers, siteEsp);
+    return object.fields[7] == 3;
+}
+
+LayoutSeen callLayoutSite(const std::uint32_t* value, std::uint32_t& siteEsp) {
+    fakeLayoutSeen = {};
+    fakeCallLayoutSite(value);
+    siteEsp = fakeSiteStack;
+    return fakeLayoutSeen;
+}
+
+void setSubtitleSwitch(bool on) {
+    auto* address = reinterpret_cast<std::uint8_t*>(0x5BA500);
+    DWORD protection = 0;
+    VirtualProtect(address, 1, PAGE_EXECUTE_READWRITE, &protection);
+    *address = on ? 1 : 0;
+    VirtualProtect(address, 1, protection, &protection);
+}
+
+void setMovieDirectory(const std::string& directory) {
+    std::snprintf(fakeMovieDirectory, sizeof fakeMovieDirectory, "%s", directory.c_str());
+}
+
+void resetSubtitleCalls() {
+    calls = {};
+}
+
+const SubtitleCalls& subtitleCalls() {
+    return calls;
+}
+
+std::string captionFor(int frame) {
+    return frame < 40 ? "frame " + std::to_string(frame) : std::string();
+}
+
+HWND createGameWindow(int width, int height) {
+    WNDCLASSA gameClass = {};
+    gameClass.lpfnWndProc = gameWindowProc;
+    gameClass.hInstance = GetModuleHandleA(nullptr);
+    gameClass.hbrBackground = CreateSolidBrush(GAME_COLOUR);
+    gameClass.lpszClassName = "FakeHostGame";
+    RegisterClassA(&gameClass);
+    HWND game = CreateWindowExA(0, "FakeHostGame", "Fake host game", WS_POPUP | WS_VISIBLE, 0, 0,
+                                width, height, nullptr, nullptr, gameClass.hInstance, nullptr);
+    SetForegroundWindow(game);
+    UpdateWindow(game);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&message);
+    }
+    gameMessagesSeen = {};
+    return game;
+}
+
+const GameMessages& gameMessages() {
+    return gameMessagesSeen;
+}
+
+std::vector<std::uint8_t> originalImage() {
+    const auto* base = reinterpret_cast<const std::uint8_t*>(GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        if (std::strncmp(reinterpret_cast<const char*>(section->Name), ".himg", 8) != 0) {
+            continue;
+        }
+        char path[MAX_PATH];
+        GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::vector<std::uint8_t> image(IMAGE_END - IMAGE_START);
+        std::FILE* file = std::fopen(path, "rb");
+        if (file == nullptr) {
+            return {};
+        }
+        const bool read =
+            std::fseek(file, static_cast<long>(section->PointerToRawData), SEEK_SET) == 0 &&
+            std::fread(image.data(), 1, image.size(), file) == image.size();
+        std::fclose(file);
+        return read ? image : std::vector<std::uint8_t>();
+    }
+    return {};
+}
+
+} // namespace fakehost
