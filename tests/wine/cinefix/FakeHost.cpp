@@ -12,6 +12,23 @@ struct FakeCaption {
     std::string text;
 };
 
+// General registers handed to the movie site.
+struct SiteRegisters {
+    std::uint32_t eax, ebx, ecx, edx, esi, edi, ebp;
+};
+
+// What the host saw when its code went on at 0x47028F.
+struct SiteSeen {
+    std::uint32_t eax, ebx, ecx, edx, esi, edi, ebp;
+    std::uint32_t pushed;
+    std::uint32_t esp;
+};
+
+// The host's movie object as far as the hook touches it.
+struct MovieObject {
+    std::uint32_t fields[10];
+};
+
 fakehost::SubtitleCalls calls;
 std::map<int, FakeCaption> captions;
 fakehost::GameMessages gameMessagesSeen;
@@ -30,10 +47,10 @@ LRESULT CALLBACK gameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 extern "C" {
 char fakeMovieDirectory[MAX_PATH] = "";
 std::uint32_t fakeSiteStack;
-fakehost::SiteSeen fakeSiteSeen;
+SiteSeen fakeSiteSeen;
 fakehost::LayoutSeen fakeLayoutSeen;
 
-void fakeCallMovieSite(const fakehost::SiteRegisters* registers);
+void fakeCallMovieSite(const SiteRegisters* registers);
 void fakeCallLayoutSite(const std::uint32_t* value);
 
 std::uint32_t fakeSubtitleOpen(const char* code, int a, int b, int c, int d) {
@@ -146,12 +163,7 @@ _fakeMovieContinuation:
     movl %ebp, _fakeSiteSeen+24
     popl _fakeSiteSeen+28
     movl %esp, _fakeSiteSeen+32
-    movl _fakeSiteStack, %esp
-    popl %edi
-    popl %esi
-    popl %ebp
-    popl %ebx
-    ret
+    jmp fakeReturnToTest
 
     .p2align 4
 _fakeCallLayoutSite:
@@ -171,6 +183,8 @@ _fakeLayoutContinuation:
     popl _fakeLayoutSeen+12
     popl _fakeLayoutSeen+16
     movl %esp, _fakeLayoutSeen+20
+
+fakeReturnToTest:
     movl _fakeSiteStack, %esp
     popl %edi
     popl %esi
@@ -179,28 +193,75 @@ _fakeLayoutContinuation:
     ret
 )");
 
+namespace {
+
+constexpr std::uint32_t FIELD_MARK = 0x77777777;
+constexpr std::uint32_t PUSHED_MARK = 0xABCD1234;
+
+struct MovieSiteCall {
+    SiteRegisters in;
+    SiteSeen seen;
+    MovieObject object;
+    std::uint32_t pointed;
+    std::uint32_t siteEsp;
+};
+
+void callMovieSite(const char* name, MovieSiteCall& call) {
+    for (std::uint32_t& field : call.object.fields) {
+        field = FIELD_MARK;
+    }
+    call.pointed = PUSHED_MARK;
+    call.in = {reinterpret_cast<std::uint32_t>(name),
+               0x11111111,
+               0x22222222,
+               0x33333333,
+               reinterpret_cast<std::uint32_t>(&call.object),
+               reinterpret_cast<std::uint32_t>(&call.pointed),
+               0x55555555};
+    fakeSiteSeen = {};
+    fakeCallMovieSite(&call.in);
+    call.seen = fakeSiteSeen;
+    call.siteEsp = fakeSiteStack;
+}
+
+void expectWord(std::string& problems, const char* what, std::uint32_t actual,
+                std::uint32_t expected) {
+    if (actual != expected) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%s is %08X, expected %08X\n", what,
+                      static_cast<unsigned>(actual), static_cast<unsigned>(expected));
+        problems += line;
+    }
+}
+
+} // namespace
+
 namespace fakehost {
 
-SiteSeen callMovieSite(const SiteRegisters& registers, std::uint32_t& siteEsp) {
-    fakeSiteSeen = {};
-    fakeCallMovieSite(&registers);
-    siteEsp = fakeSiteStack;
-    return fakeSiteSeen;
+std::string movieSiteProblems(const char* name, bool played) {
+    MovieSiteCall call;
+    callMovieSite(name, call);
+    std::string problems;
+    const char* const names[] = {"EAX", "EBX", "ECX", "EDX", "ESI", "EDI", "EBP"};
+    const std::uint32_t* in = &call.in.eax;
+    const std::uint32_t* seen = &call.seen.eax;
+    for (std::size_t i = 0; i < 7; ++i) {
+        expectWord(problems, names[i], seen[i], in[i]);
+    }
+    expectWord(problems, "the pushed [EDI]", call.seen.pushed, PUSHED_MARK);
+    expectWord(problems, "ESP after the push is taken", call.seen.esp, call.siteEsp);
+    for (std::size_t i = 0; i < 10; ++i) {
+        const std::uint32_t expected = i == 2 ? call.in.eax : i == 7 && played ? 3 : FIELD_MARK;
+        const std::string what = "movie object offset " + std::to_string(4 * i);
+        expectWord(problems, what.c_str(), call.object.fields[i], expected);
+    }
+    return problems;
 }
 
 bool hostPlaysMovie(const char* name) {
-    MovieObject object = {};
-    std::uint32_t pointed = 0;
-    const SiteRegisters registers = {reinterpret_cast<std::uint32_t>(name),
-                                     0,
-                                     0,
-                                     0,
-                                     reinterpret_cast<std::uint32_t>(&object),
-                                     reinterpret_cast<std::uint32_t>(&pointed),
-                                     0};
-    std::uint32_t siteEsp = 0;
-    callMovieSite(registers, siteEsp);
-    return object.fields[7] == 3;
+    MovieSiteCall call;
+    callMovieSite(name, call);
+    return call.object.fields[7] == 3;
 }
 
 LayoutSeen callLayoutSite(const std::uint32_t* value, std::uint32_t& siteEsp) {

@@ -13,26 +13,11 @@ constexpr std::uint32_t IMAGE_START = 0x401000;
 constexpr std::uint32_t IMAGE_END = 0x5C0000;
 constexpr std::uint32_t SUBTITLE_HANDLE = 0x5B7E0042;
 
-// General registers handed to the movie site.
-struct SiteRegisters {
-    std::uint32_t eax, ebx, ecx, edx, esi, edi, ebp;
-};
-
-// What the host saw when its code went on at 0x47028F.
-struct SiteSeen {
-    std::uint32_t eax, ebx, ecx, edx, esi, edi, ebp;
-    std::uint32_t pushed;
-    std::uint32_t esp;
-};
-
-// The host's movie object as far as the hook touches it.
-struct MovieObject {
-    std::uint32_t fields[10];
-};
-
-// Runs the host's movie site with the registers; returns what the continuation saw, with the
-// stack pointer the site was entered with in siteEsp.
-SiteSeen callMovieSite(const SiteRegisters& registers, std::uint32_t& siteEsp);
+// Enters the host's movie site the way the host does, every register holding a marker, and
+// says where the host's contract was broken ("" when kept): every register given back, EAX at
+// offset 8 of the movie object, [EDI] pushed, the stack as before, and 3 at offset 28 exactly
+// when the movie was played.
+std::string movieSiteProblems(const char* name, bool played);
 
 // Plays a movie through the hook the way the host does; true when the hook marked it played.
 bool hostPlaysMovie(const char* name);

@@ -221,50 +221,6 @@ void notifyLoadAgain() {
     std::thread([] {}).join();
 }
 
-// Runs this program again in the directory, where it loads the library afresh, and lets it
-// check its own image for the case.
-DWORD runPatchedImageChild(std::size_t caseIndex, const TempDirectory& directory,
-                           std::string& output) {
-    char program[MAX_PATH];
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    std::string commandLine = std::string("\"") + program + "\" --gtest_filter=PatchedImageChild.*";
-    const std::string outputPath = directory.path() + "child-output.txt";
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    HANDLE outputFile = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                    &inheritable, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = outputFile;
-    startup.hStdError = outputFile;
-    PROCESS_INFORMATION process = {};
-    SetEnvironmentVariableA("CINEFIX_PATCH_CASE", std::to_string(caseIndex).c_str());
-    const BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE, 0,
-                                        nullptr, directory.path().c_str(), &startup, &process);
-    SetEnvironmentVariableA("CINEFIX_PATCH_CASE", nullptr);
-    CloseHandle(outputFile);
-    if (!started) {
-        output = "cannot start the child";
-        return 1;
-    }
-    DWORD exitCode = 1;
-    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &exitCode);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    output.clear();
-    if (std::FILE* file = std::fopen(outputPath.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t read;
-        while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            output.append(buffer, read);
-        }
-        std::fclose(file);
-    }
-    return exitCode;
-}
-
 TEST(CinefixExportTest, TheHostsImportReachesTheAssignment) {
     CCinefix target = {1};
     const CCinefix source = {2};
@@ -279,8 +235,11 @@ TEST(HostPatchesTest, EachHighresFilePatchesExactlyItsTables) {
         if (c.file != nullptr) {
             directory.write("highres.txt", c.file);
         }
+        // A fresh process loads the library afresh, from the directory with the file.
         std::string output;
-        EXPECT_EQ(runPatchedImageChild(i, directory, output), 0u)
+        EXPECT_EQ(runInFreshProcess("PatchedImageChild.*", "CINEFIX_PATCH_CASE", std::to_string(i),
+                                    directory.path(), output),
+                  0u)
             << "highres.txt: " << (c.file ? c.file : "(none)") << "\n"
             << output;
     }
@@ -301,33 +260,7 @@ TEST(PatchedImageChild, MatchesTheCaseAfterLoadAndAfterASecondNotification) {
 TEST(MovieHookTest, AMissingMovieReturnsIntoTheHostWithItsRegistersAndObjectUntouched) {
     TempDirectory directory;
     fakehost::setMovieDirectory(directory.path());
-    static const char name[] = "nowhere0042.dat";
-    fakehost::MovieObject object;
-    for (std::uint32_t& field : object.fields) {
-        field = 0x77777777;
-    }
-    std::uint32_t pointed = 0xABCD1234;
-    const fakehost::SiteRegisters in = {reinterpret_cast<std::uint32_t>(name),
-                                        0x11111111,
-                                        0x22222222,
-                                        0x33333333,
-                                        reinterpret_cast<std::uint32_t>(&object),
-                                        reinterpret_cast<std::uint32_t>(&pointed),
-                                        0x55555555};
-    std::uint32_t siteEsp = 0;
-    const fakehost::SiteSeen seen = fakehost::callMovieSite(in, siteEsp);
-    EXPECT_EQ(seen.eax, in.eax);
-    EXPECT_EQ(seen.ebx, in.ebx);
-    EXPECT_EQ(seen.ecx, in.ecx);
-    EXPECT_EQ(seen.edx, in.edx);
-    EXPECT_EQ(seen.esi, in.esi);
-    EXPECT_EQ(seen.edi, in.edi);
-    EXPECT_EQ(seen.ebp, in.ebp);
-    EXPECT_EQ(seen.pushed, pointed) << "the host's push of [EDI]";
-    EXPECT_EQ(seen.esp, siteEsp) << "the host's stack once its pushed value is taken";
-    for (std::size_t i = 0; i < 10; ++i) {
-        EXPECT_EQ(object.fields[i], i == 2 ? in.eax : 0x77777777u) << "field at offset " << 4 * i;
-    }
+    EXPECT_EQ(fakehost::movieSiteProblems("nowhere0042.dat", false), "");
 }
 
 TEST(LayoutHookTest, PushesTheLayoutValuesAndRunsTheHostsInstruction) {

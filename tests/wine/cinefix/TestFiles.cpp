@@ -1,7 +1,5 @@
-// Scratch directories and files for the plug-in's tests.
+// Scratch directories and files for the plug-in's tests, and runs of a test in a fresh process.
 #include "TestFiles.h"
-
-#include <windows.h>
 
 #include <cstdio>
 
@@ -46,4 +44,47 @@ std::string programDirectory() {
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string directory(path, length);
     return directory.substr(0, directory.find_last_of('\\') + 1);
+}
+
+DWORD runInFreshProcess(const std::string& filter, const char* variable, const std::string& value,
+                        const std::string& directory, std::string& output) {
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string commandLine = std::string("\"") + program + "\" --gtest_filter=" + filter;
+    TempDirectory scratch;
+    const std::string outputPath = scratch.path() + "output.txt";
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE outputFile = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    &inheritable, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = outputFile;
+    startup.hStdError = outputFile;
+    PROCESS_INFORMATION process = {};
+    SetEnvironmentVariableA(variable, value.c_str());
+    const BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE, 0,
+                                        nullptr, directory.c_str(), &startup, &process);
+    SetEnvironmentVariableA(variable, nullptr);
+    CloseHandle(outputFile);
+    if (!started) {
+        output = "cannot start " + commandLine;
+        return 1;
+    }
+    DWORD exitCode = 1;
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &exitCode);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    output.clear();
+    if (std::FILE* file = std::fopen(outputPath.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t read;
+        while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            output.append(buffer, read);
+        }
+        std::fclose(file);
+    }
+    return exitCode;
 }

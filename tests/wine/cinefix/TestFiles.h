@@ -1,5 +1,7 @@
-// Scratch directories and files for the plug-in's tests.
+// Scratch directories and files for the plug-in's tests, and runs of a test in a fresh process.
 #pragma once
+#include <windows.h>
+
 #include <string>
 
 // A fresh directory under the temporary directory, removed with its files at the end.
@@ -21,3 +23,8 @@ private:
 
 // The directory of this test program, with a trailing backslash.
 std::string programDirectory();
+
+// Runs the tests matching filter in a fresh copy of this program, with the environment
+// variable set and the working directory given; returns the exit code, output in output.
+DWORD runInFreshProcess(const std::string& filter, const char* variable, const std::string& value,
+                        const std::string& directory, std::string& output);
