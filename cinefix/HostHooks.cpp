@@ -19,11 +19,8 @@ extern "C" int cinefixPlayHostMovie(const char* name) {
 // host's own replaced instructions (EAX to offset 8, push [EDI]) run here and the host goes on
 // at 0x47028F. The stack is aligned for our code, whatever the host's alignment was; popal
 // leaves the flags of the test alone.
-asm(R"(
-    .text
-    .p2align 4
-    .globl _cinefixMovieEntry
-_cinefixMovieEntry:
+extern "C" __attribute__((naked)) void cinefixMovieEntry() {
+    asm(R"(
     pushal
     movl %esp, %ebp
     andl $-16, %esp
@@ -40,10 +37,11 @@ _cinefixMovieEntry:
     pushl (%edi)
     pushl $0x47028F
     ret
+)");
+}
 
-    .p2align 4
-    .globl _cinefixLayoutEntry
-_cinefixLayoutEntry:
+extern "C" __attribute__((naked)) void cinefixLayoutEntry() {
+    asm(R"(
     pushl _cinefixLayoutValues+12
     pushl _cinefixLayoutValues+8
     pushl _cinefixLayoutValues+4
@@ -51,6 +49,7 @@ _cinefixLayoutEntry:
     pushl $0x477A1A
     ret
 )");
+}
 
 std::uint32_t routineAddress(void (*routine)()) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(routine));

@@ -19,16 +19,12 @@ template <typename T> T readHost(std::uint32_t address) {
 
 } // namespace
 
-extern "C" const char* cinefixHostCaption(std::uint32_t subtitleHandle, int frame);
-
 // The host's frame lookup (a member call on the subtitle handle with the frame index and a
 // scratch pointer, callee-cleaned) and caption text (a member call on the caption) keep no
 // register of ours, so all of them are saved around the pair.
-asm(R"(
-    .text
-    .p2align 4
-    .globl _cinefixHostCaption
-_cinefixHostCaption:
+extern "C" __attribute__((naked)) const char* cinefixHostCaption(std::uint32_t /*handle*/,
+                                                                 int /*frame*/) {
+    asm(R"(
     pushl %ebp
     movl %esp, %ebp
     pushal
@@ -51,6 +47,7 @@ _cinefixHostCaption:
     popl %ebp
     ret
 )");
+}
 
 bool writeHost(std::uint32_t address, const void* bytes, std::size_t size) {
     void* target = hostAddress(address);

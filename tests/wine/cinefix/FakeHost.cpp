@@ -50,9 +50,6 @@ std::uint32_t fakeSiteStack;
 SiteSeen fakeSiteSeen;
 fakehost::LayoutSeen fakeLayoutSeen;
 
-void fakeCallMovieSite(const SiteRegisters* registers);
-void fakeCallLayoutSite(const std::uint32_t* value);
-
 std::uint32_t fakeSubtitleOpen(const char* code, int a, int b, int c, int d) {
     calls.opens.push_back({code != nullptr ? code : "(null)", {a, b, c, d}});
     return fakehost::SUBTITLE_HANDLE;
@@ -81,9 +78,10 @@ const char* fakeCaptionText(const FakeCaption* caption) {
 
 // The host's image from 0x401000 to 0x5C0000, read-only code like the real one: int3 filler,
 // the host values, its movie and layout sites with their original bytes, and subtitle
-// routines that change every register a foreign routine may change.
-asm(R"(
-    .section .himg,"xr"
+// routines that change every register a foreign routine may change. It is the only content
+// of its section, so its offsets are the host's addresses less 0x401000.
+extern "C" __attribute__((naked, section(".himg"))) void fakeHostImage() {
+    asm(R"(
     .org 0x44BD00 - 0x401000, 0xCC
     jmp _fakeSubtitleOpen
 
@@ -133,10 +131,12 @@ asm(R"(
     .org 0x5BAEF8 - 0x401000, 0xCC
     .long 0x400000
     .org 0x5C0000 - 0x401000, 0xCC
+)");
+}
 
-    .text
-    .p2align 4
-_fakeCallMovieSite:
+// Enters the host's movie site with the registers given, keeping the test's own.
+extern "C" __attribute__((naked)) void fakeCallMovieSite(const SiteRegisters* /*registers*/) {
+    asm(R"(
     pushl %ebx
     pushl %ebp
     pushl %esi
@@ -152,8 +152,24 @@ _fakeCallMovieSite:
     movl %esp, _fakeSiteStack
     pushl $0x470289
     ret
+)");
+}
 
-_fakeMovieContinuation:
+// Where both sites go back to the test that entered them.
+extern "C" __attribute__((naked)) void fakeReturnToTest() {
+    asm(R"(
+    movl _fakeSiteStack, %esp
+    popl %edi
+    popl %esi
+    popl %ebp
+    popl %ebx
+    ret
+)");
+}
+
+// The host's code after its movie site, at 0x47028F: notes what it got.
+extern "C" __attribute__((naked)) void fakeMovieContinuation() {
+    asm(R"(
     movl %eax, _fakeSiteSeen
     movl %ebx, _fakeSiteSeen+4
     movl %ecx, _fakeSiteSeen+8
@@ -163,10 +179,12 @@ _fakeMovieContinuation:
     movl %ebp, _fakeSiteSeen+24
     popl _fakeSiteSeen+28
     movl %esp, _fakeSiteSeen+32
-    jmp fakeReturnToTest
+    jmp _fakeReturnToTest
+)");
+}
 
-    .p2align 4
-_fakeCallLayoutSite:
+extern "C" __attribute__((naked)) void fakeCallLayoutSite(const std::uint32_t* /*value*/) {
+    asm(R"(
     pushl %ebx
     pushl %ebp
     pushl %esi
@@ -175,23 +193,21 @@ _fakeCallLayoutSite:
     movl %esp, _fakeSiteStack
     pushl $0x477A14
     ret
+)");
+}
 
-_fakeLayoutContinuation:
+// The host's code after its layout site: notes the four values pushed for it.
+extern "C" __attribute__((naked)) void fakeLayoutContinuation() {
+    asm(R"(
     movl %edx, _fakeLayoutSeen
     popl _fakeLayoutSeen+4
     popl _fakeLayoutSeen+8
     popl _fakeLayoutSeen+12
     popl _fakeLayoutSeen+16
     movl %esp, _fakeLayoutSeen+20
-
-fakeReturnToTest:
-    movl _fakeSiteStack, %esp
-    popl %edi
-    popl %esi
-    popl %ebp
-    popl %ebx
-    ret
+    jmp _fakeReturnToTest
 )");
+}
 
 namespace {
 

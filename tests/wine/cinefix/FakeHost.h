@@ -57,6 +57,7 @@ std::string captionFor(int frame);
 // The host's game window: a borderless popup at (0, 0) in the foreground, painted dark blue.
 HWND createGameWindow(int width, int height);
 constexpr COLORREF GAME_COLOUR = RGB(0, 0, 128);
+constexpr std::uint32_t GAME_PIXEL = 0x000080; // GAME_COLOUR as Pixels reads it
 
 // Key-downs and other messages the game window got dispatched since it was created.
 struct GameMessages {

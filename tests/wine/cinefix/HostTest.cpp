@@ -302,7 +302,7 @@ public:
             thread_.join();
         }
     }
-    // Empty once a screen showed the picture in (0, 128, 1024, 640) and black around it.
+    // Empty once a screen showed the picture in (0, 128, 1024, 640) and none around it.
     const std::string& verdict() const { return verdict_; }
 
 private:
@@ -317,17 +317,22 @@ private:
         }
     }
 
-    // The picture's inner rows must be lit and free of the red lines cut off at its edges;
-    // the bars must be black.
+    // The picture must fill exactly its rows, without the red lines cut off at its edges.
+    // Around it Wine's renderer draws nothing into its own window over the overlay, so the
+    // screen keeps what it showed when that window appeared: the overlay's black or, when the
+    // renderer was quicker than the overlay's first paint, the game beneath; never picture.
     bool judge(const Pixels& screen) {
-        if (screen.empty() || screen.count(132, 636, isBlack) > 0) {
+        const auto isBar = [](std::uint32_t pixel) {
+            return isBlack(pixel) || pixel == fakehost::GAME_PIXEL;
+        };
+        if (screen.empty() || screen.count(128, 640, isBar) > 0) {
             return false;
         }
         const auto isRed = [](std::uint32_t pixel) {
             return (pixel >> 16) > 0xA0 && ((pixel >> 8) & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
         };
-        verdict_ = screen.firstMismatch(0, 128, "black (top bar)", isBlack) +
-                   screen.firstMismatch(640, 768, "black (bottom bar)", isBlack);
+        verdict_ = screen.firstMismatch(0, 128, "a bar (top)", isBar) +
+                   screen.firstMismatch(640, 768, "a bar (bottom)", isBar);
         if (screen.count(128, 640, isRed) > 0) {
             verdict_ += "the cut-off red lines show in the picture";
         }
