@@ -1,5 +1,4 @@
-// The media session over DirectShow: a filter graph drawn by the Video Mixing Renderer in
-// windowless mode into the overlay window.
+// The media session over DirectShow: the Video Mixing Renderer, windowless, in the overlay.
 #include "DebugText.h"
 #include "MediaSession.h"
 

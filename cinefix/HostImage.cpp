@@ -1,5 +1,4 @@
-// The host's image as the plug-in sees it: patching its code and data, reading its values,
-// calling its subtitle routines.
+// The host's image as the plug-in sees it: patches, host values and subtitle routines.
 #include "HostImage.h"
 #include "DebugText.h"
 

@@ -1,5 +1,4 @@
-// What playMovie needs of the media framework for one movie: the DirectShow graph in the
-// library, a scripted stand-in in tests.
+// What playMovie needs of the media framework for one movie (DirectShow, or a test's stand-in).
 #pragma once
 #include <windows.h>
 

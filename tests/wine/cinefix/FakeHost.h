@@ -1,5 +1,4 @@
-// The stand-in for the closed host game: its image at the fixed addresses, with the movie and
-// layout sites, the subtitle routines and the host values the plug-in reads.
+// The stand-in for the closed host game: its image at the host's fixed addresses.
 #pragma once
 #include <windows.h>
 

@@ -1,5 +1,4 @@
-// The library in the fake host: its import by name, the patches for each highres.txt, the movie
-// and layout hooks, the movie search and the real DirectShow playback.
+// The library inside the fake host: import by name, patches, hooks, search, real playback.
 #include "DebugCapture.h"
 #include "FakeHost.h"
 #include "Pixels.h"

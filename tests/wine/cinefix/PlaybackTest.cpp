@@ -1,5 +1,4 @@
-// playMovie and the overlay window with a scripted media session: captions, Escape, completion,
-// the cursor, reuse of the window, failures left to the host, and what the overlay paints.
+// playMovie and the overlay window with a scripted media session in place of DirectShow.
 #include "DebugCapture.h"
 #include "FakeHost.h"
 #include "Pixels.h"
