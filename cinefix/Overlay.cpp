@@ -1,0 +1,149 @@
+// The overlay window laid over the game window: its class, its creation and its painting.
+#include "Overlay.h"
+#include "DebugText.h"
+#include "HostImage.h"
+#include "MediaSession.h"
+#include "MovieMath.h"
+#include "Plugin.h"
+
+#include <array>
+
+namespace {
+
+constexpr UINT CAPTION_FORMAT = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+
+// Drawn in the background colour, a line of blanks wipes the previous caption.
+constexpr std::size_t BLANK_COUNT = 1999;
+
+constexpr std::array<char, BLANK_COUNT + 1> makeBlanks() {
+    std::array<char, BLANK_COUNT + 1> blanks{};
+    for (std::size_t i = 0; i < BLANK_COUNT; ++i) {
+        blanks[i] = ' ';
+    }
+    return blanks;
+}
+
+constexpr std::array<char, BLANK_COUNT + 1> BLANKS = makeBlanks();
+
+RECT overlayArea() {
+    return {0, 0, plugin.overlayWidth, plugin.overlayHeight};
+}
+
+void onEraseBackground(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    const RECT area = overlayArea();
+    FillRect(dc, &area, black);
+    DeleteObject(black);
+    EndPaint(window, &paint);
+}
+
+// The letter-box bars: everything of the client area but the picture.
+void paintBars(HDC dc, const RECT& client, HBRUSH black) {
+    HRGN bars = CreateRectRgnIndirect(&client);
+    HRGN picture = CreateRectRgnIndirect(&playback.videoRect);
+    CombineRgn(bars, bars, picture, RGN_DIFF);
+    FillRgn(dc, bars, black);
+    DeleteObject(picture);
+    DeleteObject(bars);
+}
+
+void paintCaptionBand(HDC dc, HBRUSH black) {
+    refreshLetterbox();
+    const Box box = captionBand(plugin.overlayWidth, plugin.overlayHeight);
+    RECT band = {box.left, box.top, box.right, box.bottom};
+    FillRect(dc, &band, black);
+    SetBkColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, RGB(255, 255, 255));
+    HGDIOBJ previousFont = SelectObject(dc, playback.captionFont);
+    DrawTextA(dc, BLANKS.data(), -1, &band, CAPTION_FORMAT);
+    if (playback.currentSubtitle != nullptr) {
+        DrawTextA(dc, playback.currentSubtitle, -1, &band, CAPTION_FORMAT);
+    }
+    SelectObject(dc, previousFont);
+}
+
+void onPaint(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    if (playback.session == nullptr) {
+        const RECT area = overlayArea();
+        FillRect(dc, &area, black);
+    } else {
+        paintBars(dc, client, black);
+        playback.session->repaint(window, dc);
+        if (!playback.subtitlesOff) {
+            paintCaptionBand(dc, black);
+        }
+    }
+    DeleteObject(black);
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK overlayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        onPaint(window);
+        return 0;
+    case WM_ERASEBKGND:
+        onEraseBackground(window);
+        return 0;
+    case WM_DESTROY:
+    case WM_COMMAND:
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+// Takes the game window's size; without a game window the screen size of start-up stays.
+void measureGameWindow(HWND game) {
+    RECT frame = {};
+    if (GetWindowRect(game, &frame)) {
+        plugin.overlayWidth = frame.right - frame.left;
+        plugin.overlayHeight = frame.bottom - frame.top;
+    }
+    debugText("Window Rect:\r\n");
+    debugFormat("top = %d, left = %d, bottom = %d, right = %d\r\n", static_cast<int>(frame.top),
+                static_cast<int>(frame.left), static_cast<int>(frame.bottom),
+                static_cast<int>(frame.right));
+    if ((GetWindowLongA(game, GWL_STYLE) & WS_CAPTION) != 0) {
+        debugText("Game window has caption\r\n");
+        plugin.overlayHeight -= plugin.captionHeight;
+    } else {
+        debugText("Game window does not have caption\r\n");
+    }
+}
+
+} // namespace
+
+void registerOverlayClass() {
+    WNDCLASSEXA overlayClass = {};
+    overlayClass.cbSize = sizeof overlayClass;
+    overlayClass.style = CS_HREDRAW | CS_VREDRAW;
+    overlayClass.lpfnWndProc = overlayWindowProc;
+    overlayClass.hInstance = hostInstance();
+    overlayClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOWFRAME + 1);
+    overlayClass.lpszClassName = plugin.overlayClassName;
+    plugin.classAtom = RegisterClassExA(&overlayClass);
+}
+
+// The overlay is a popup owned by the game window and laid over its client area rather than a
+// child of it: under Wine the renderer's picture never reaches the screen in a child window.
+void createOverlay() {
+    HWND game = GetForegroundWindow();
+    measureGameWindow(game);
+    POINT origin = {0, 0};
+    ClientToScreen(game, &origin);
+    playback.overlay = CreateWindowExA(
+        0, plugin.overlayClassName, plugin.overlayWindowName, WS_POPUP, origin.x, origin.y,
+        plugin.overlayWidth, plugin.overlayHeight, game, nullptr, hostInstance(), nullptr);
+    const FontSize size = captionFontSize(plugin.overlayWidth);
+    playback.captionFont = CreateFontA(size.height, size.width, 0, 0, 0, FALSE, FALSE, FALSE,
+                                       DEFAULT_CHARSET, 0, 0, 0, 0, nullptr);
+    ++playback.windowsCreated;
+}

@@ -1,0 +1,52 @@
+// The plug-in's module-level state: what start-up measured and what playback and painting share.
+#pragma once
+#include "HostPatches.h"
+#include "MovieSearch.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+class MediaSession;
+
+constexpr std::size_t OVERLAY_NAME_CAPACITY = 1000;
+
+struct PluginState {
+    int hiresWidth = HOST_WIDTH;
+    int hiresHeight = HOST_HEIGHT;
+    char hiresText[HIGHRES_TEXT_CAPACITY] = {};
+    int captionHeight = 0;
+    int overlayWidth = 1280;
+    int overlayHeight = 768;
+    int movieWidth = 704;
+    int movieHeight = 480;
+    float aspect = 0.0f;
+    int letterboxHeight = 0;
+    int letterboxTop = 0;
+    char overlayClassName[OVERLAY_NAME_CAPACITY] = {};
+    char overlayWindowName[OVERLAY_NAME_CAPACITY] = {};
+    ATOM classAtom = 0;
+    float layoutScale = 0.0f;
+    bool initialised = false;
+};
+
+struct PlaybackState {
+    const char* movieName = nullptr;
+    MovieCode movieCode = {};
+    int movieNotFound = 0;
+    bool subtitlesOff = false;
+    std::uint32_t subtitleHandle = 0;
+    const char* currentSubtitle = nullptr;
+    HWND overlay = nullptr;
+    HFONT captionFont = nullptr;
+    int windowsCreated = 0;
+    // Set only while a movie plays: painting asks it to redraw the picture.
+    MediaSession* session = nullptr;
+    RECT videoRect = {};
+};
+
+extern PluginState plugin;
+extern PlaybackState playback;
+
+// aspect, letterboxHeight and letterboxTop from the overlay and movie sizes.
+void refreshLetterbox();

@@ -1,0 +1,94 @@
+// The start-up sequence the library's entry point runs once inside the host.
+#include "Startup.h"
+#include "DebugText.h"
+#include "HostHooks.h"
+#include "HostImage.h"
+#include "MovieMath.h"
+#include "Overlay.h"
+#include "Plugin.h"
+
+#include <cstdio>
+#include <cstring>
+
+PluginState plugin;
+
+namespace {
+
+// highres.txt holds one short line; more is never read.
+constexpr std::size_t HIGHRES_READ_LIMIT = 4096;
+
+bool readHighresFile(Highres& highres) {
+    std::FILE* file = std::fopen("highres.txt", "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    char text[HIGHRES_READ_LIMIT];
+    const std::size_t length = std::fread(text, 1, sizeof text, file);
+    std::fclose(file);
+    return parseHighres(text, length, highres);
+}
+
+void applyHighres() {
+    Highres highres;
+    if (!readHighresFile(highres)) {
+        return;
+    }
+    plugin.hiresWidth = highres.width;
+    plugin.hiresHeight = highres.height;
+    std::memcpy(plugin.hiresText, highres.text, sizeof plugin.hiresText);
+    writeHostBytes(HOST_CODE_GAP, CODE_GAP_BYTES);
+    writeHost(HOST_CODE_GAP_TEXT, plugin.hiresText, std::strlen(plugin.hiresText) + 1);
+    if (plugin.hiresWidth > HOST_WIDTH) {
+        applyHostStores(screenSizeStores(plugin.hiresWidth, plugin.hiresHeight));
+    }
+}
+
+void measureScreen() {
+    plugin.captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    debugFormat("caption height = %d\r\n", plugin.captionHeight);
+    HDC screen = GetDC(nullptr);
+    plugin.overlayWidth = GetDeviceCaps(screen, HORZRES);
+    plugin.overlayHeight = GetDeviceCaps(screen, VERTRES);
+    ReleaseDC(nullptr, screen);
+    refreshLetterbox();
+}
+
+void applyLayout() {
+    plugin.layoutScale = layoutScaleFor(plugin.hiresWidth);
+    const auto layoutScaleAddress =
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&plugin.layoutScale));
+    applyHostStores(layoutStores(plugin.hiresWidth, plugin.hiresHeight, layoutScaleAddress));
+    const auto values = layoutValues(plugin.hiresWidth, plugin.hiresHeight);
+    std::memcpy(cinefixLayoutValues, values.data(), sizeof cinefixLayoutValues);
+    writeHostBytes(LAYOUT_HOOK_SITE, layoutHookBytes(routineAddress(cinefixLayoutEntry)));
+}
+
+} // namespace
+
+void refreshLetterbox() {
+    Letterbox letterbox;
+    if (letterboxFor(plugin.overlayWidth, plugin.overlayHeight, plugin.movieWidth,
+                     plugin.movieHeight, letterbox)) {
+        plugin.aspect = letterbox.aspect;
+        plugin.letterboxHeight = letterbox.height;
+        plugin.letterboxTop = letterbox.top;
+    }
+}
+
+void runStartup() {
+    applyHighres();
+    measureScreen();
+    CoInitialize(nullptr);
+    // Loaded by anything but the host there is nothing to hook, and no host values to read.
+    if (!writeHostBytes(MOVIE_HOOK_SITE, movieHookBytes(routineAddress(cinefixMovieEntry)))) {
+        plugin.initialised = true;
+        return;
+    }
+    wsprintfA(plugin.overlayClassName, "szWindowClass");
+    wsprintfA(plugin.overlayWindowName, "Starlance: Farreach");
+    registerOverlayClass();
+    if (plugin.hiresWidth > HOST_WIDTH) {
+        applyLayout();
+    }
+    plugin.initialised = true;
+}

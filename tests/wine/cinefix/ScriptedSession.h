@@ -1,0 +1,55 @@
+// A stand-in for the media session whose answers a test scripts and whose calls it reads back.
+#pragma once
+#include "MediaSession.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class ScriptedSession final : public MediaSession {
+public:
+    // One turn of the playback loop: the position it reads, whether the movie has ended
+    // then, and what happens meanwhile (posting a key, reading the screen).
+    struct Turn {
+        LONGLONG position = 0;
+        bool complete = false;
+        std::function<void()> action;
+    };
+
+    // The script of the next movie; the calls recorded so far are forgotten.
+    void script(std::vector<Turn> turns, LONG nativeWidth = 704, LONG nativeHeight = 480,
+                bool opens = true);
+
+    const std::vector<std::string>& calls() const { return calls_; }
+    const std::wstring& renderedPath() const { return renderedPath_; }
+    const RECT& source() const { return source_; }
+    const RECT& destination() const { return destination_; }
+    // What the stand-in renderer fills the picture with when asked to repaint.
+    static constexpr COLORREF PICTURE_COLOUR = RGB(0, 160, 0);
+
+    bool open(HWND overlay) override;
+    void render(const WCHAR* path) override;
+    bool nativeVideoSize(LONG& width, LONG& height) override;
+    void place(const RECT& source, const RECT& destination, HWND overlay) override;
+    void run() override;
+    LONGLONG position() override;
+    bool completed() override;
+    void repaint(HWND overlay, HDC dc) override;
+    void stop() override;
+    void close() override;
+
+private:
+    const Turn& currentTurn() const;
+
+    std::vector<Turn> turns_;
+    std::size_t turn_ = 0;
+    LONG nativeWidth_ = 0;
+    LONG nativeHeight_ = 0;
+    bool opens_ = true;
+    std::vector<std::string> calls_;
+    std::wstring renderedPath_;
+    RECT source_ = {};
+    RECT destination_ = {};
+};
+
+ScriptedSession& scriptedSession();
