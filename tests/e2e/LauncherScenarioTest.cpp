@@ -141,9 +141,7 @@ TEST_F(LauncherScenario, TheDirectXGateComparesVersionNumbers) {
 
 TEST_F(LauncherScenario, PlayHidesTheMainWindowWhileTheGameRuns) {
     const std::string installed = scratchFolder();
-    recordInstallation(installed);
-    ASSERT_TRUE(CopyFileA((productFolder() + "DarkTide.exe").c_str(),
-                          (installed + "DarkTide.exe").c_str(), FALSE));
+    recordInstallation(installed, {"DarkTide.exe"});
     Program launcher;
     startLauncher(launcher);
     HWND window = mainWindow(launcher);
@@ -154,12 +152,7 @@ TEST_F(LauncherScenario, PlayHidesTheMainWindowWhileTheGameRuns) {
     screenshot("installed");
 
     driver::clickControl(window, IDC_INSTALL_PLAY);
-    // The game is a process of its own: find its window by class.
-    HWND gameWindow = nullptr;
-    for (int i = 0; i < 500 && gameWindow == nullptr; ++i) {
-        gameWindow = FindWindowA("DarkTideStandIn", nullptr);
-        Sleep(10);
-    }
+    HWND gameWindow = gameWindowOf();
     ASSERT_NE(gameWindow, nullptr) << "the game did not start";
     EXPECT_FALSE(IsWindowVisible(window));
     screenshot("playing");
@@ -175,19 +168,13 @@ TEST_F(LauncherScenario, PlayHidesTheMainWindowWhileTheGameRuns) {
 
 TEST_F(LauncherScenario, AnInstallationThatBreaksWhileRunningIsForgottenWithANotice) {
     const std::string installed = scratchFolder();
-    recordInstallation(installed);
-    ASSERT_TRUE(CopyFileA((productFolder() + "DarkTide.exe").c_str(),
-                          (installed + "DarkTide.exe").c_str(), FALSE));
+    recordInstallation(installed, {"DarkTide.exe"});
     Program launcher;
     startLauncher(launcher);
     HWND window = mainWindow(launcher);
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_INSTALL_PLAY);
-    HWND gameWindow = nullptr;
-    for (int i = 0; i < 500 && gameWindow == nullptr; ++i) {
-        gameWindow = FindWindowA("DarkTideStandIn", nullptr);
-        Sleep(10);
-    }
+    HWND gameWindow = gameWindowOf();
     ASSERT_NE(gameWindow, nullptr) << "the game did not start";
     // The installation loses its setup.exe while the game runs.
     DeleteFileA((installed + "setup.exe").c_str());
@@ -234,9 +221,7 @@ TEST_F(LauncherScenario, UninstallStartsTheUninstallerWithTheLockFree) {
 
 TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
     const std::string installed = scratchFolder();
-    recordInstallation(installed);
-    ASSERT_TRUE(
-        CopyFileA((productFolder() + "gl_6.dll").c_str(), (installed + "gl_6.dll").c_str(), FALSE));
+    recordInstallation(installed, {"gl_6.dll"});
     ASSERT_TRUE(CopyFileA(STARLANCE_TEST_RENDERER, (installed + "gl_9.dll").c_str(), FALSE));
     {
         std::ofstream settings(installed + "gl_9.cfg");

@@ -4,6 +4,7 @@
 #include "MemTrack.h"
 #include "RegGame.h"
 #include "Screenshot.h"
+#include "TempTree.h"
 #include "Translate.h"
 
 #include <fstream>
@@ -18,28 +19,6 @@ std::string tempFolder() {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     return temp;
-}
-
-void removeTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") {
-                continue;
-            }
-            const std::string path = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(path);
-            } else {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            }
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryA(folder.c_str());
 }
 
 // The texts of the product's install.iff, loaded once for every scenario.
@@ -117,14 +96,22 @@ HWND Scenario::mainWindow(const Program& launcher) {
     return window;
 }
 
-void Scenario::recordInstallation(const std::string& folder) {
+void Scenario::recordInstallation(const std::string& folder,
+                                  std::initializer_list<const char*> productFiles) {
     CreateDirectoryA(folder.c_str(), nullptr);
     ASSERT_TRUE(CopyFileA((product_ + "setup.exe").c_str(), (folder + "setup.exe").c_str(), FALSE));
+    for (const char* file : productFiles) {
+        ASSERT_TRUE(CopyFileA((product_ + file).c_str(), (folder + file).c_str(), FALSE)) << file;
+    }
     RegGame::setDefaults();
     RegGame::setInstallDir(folder.c_str());
     RegGame::setInstalled(true);
     RegGame::setInstallSize(2);
     ASSERT_TRUE(RegGame::save());
+}
+
+HWND Scenario::gameWindowOf() {
+    return driver::waitForWindow(0, "DarkTideStandIn", nullptr);
 }
 
 void Scenario::screenshot(const std::string& step) {

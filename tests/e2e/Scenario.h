@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 // A started program of the product; ended by force if a test leaves it running.
@@ -38,8 +39,11 @@ protected:
     void startLauncher(Program& launcher, const std::string& arguments = "");
     // The launcher's main window, or a failure.
     HWND mainWindow(const Program& launcher);
-    // Records an installation in folder (which gets setup.exe and what else is named).
-    void recordInstallation(const std::string& folder);
+    // Records an installation in folder, which gets setup.exe and the named product files.
+    void recordInstallation(const std::string& folder,
+                            std::initializer_list<const char*> productFiles = {});
+    // The stand-in game's window, a process of its own; null when it did not appear.
+    static HWND gameWindowOf();
     void screenshot(const std::string& step);
 
     static std::string text(int id);
