@@ -192,8 +192,8 @@ void Launcher::resetPicture() {
 
 void Launcher::initPicture() {
     picture.item = GetDlgItem(mainWindowHandle, IDC_PICTURE);
-    HRSRC resource = FindResourceA(instanceHandle(), MAKEINTRESOURCEA(IDB_LAUNCHER_SIDE),
-                                   MAKEINTRESOURCEA(2) /* RT_BITMAP */);
+    HRSRC resource =
+        FindResourceA(instanceHandle(), MAKEINTRESOURCEA(IDB_LAUNCHER_SIDE), RT_BITMAP);
     HGLOBAL loaded = resource != nullptr ? LoadResource(instanceHandle(), resource) : nullptr;
     picture.bitmap =
         loaded != nullptr ? static_cast<const BITMAPINFO*>(LockResource(loaded)) : nullptr;
