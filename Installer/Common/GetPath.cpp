@@ -18,7 +18,7 @@ constexpr WORD LIST_OPEN_ENTRY = LBN_DBLCLK;
 
 char acceptedPath[GETPATH_CAPACITY];
 char shownPath[GETPATH_CAPACITY];
-char listSpecification[GETPATH_CAPACITY];
+char listPattern[GETPATH_CAPACITY];
 bool cancelled = false;
 
 // Copies text when it fits the path buffer.
@@ -77,16 +77,16 @@ void closeDialog(HWND dialog, INT_PTR result) {
 // after browsing, the parent folder is taken instead.
 void listPath(HWND dialog, const char* path, bool report) {
     setPath(shownPath, path);
-    setPath(listSpecification, shownPath);
-    if (!DlgDirListA(dialog, listSpecification, IDC_FOLDER_LIST, 0,
+    setPath(listPattern, shownPath);
+    if (!DlgDirListA(dialog, listPattern, IDC_FOLDER_LIST, 0,
                      DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY)) {
         if (report) {
             messageBox("(GETP (2)) Invalid Search string", "Error", MB_OK);
         } else {
-            setPath(listSpecification, shownPath);
-            cutToParent(listSpecification);
-            setPath(shownPath, listSpecification);
-            setPath(acceptedPath, listSpecification);
+            setPath(listPattern, shownPath);
+            cutToParent(listPattern);
+            setPath(shownPath, listPattern);
+            setPath(acceptedPath, listPattern);
         }
     }
     SetDlgItemTextA(dialog, IDC_PATH_EDIT, shownPath);

@@ -2,18 +2,12 @@
 // window stack whose empty bottom entry owns the boxes, as at start-up.
 #pragma once
 #include "EnglishTexts.h"
-#include "HwndStck.h"
-#include "MemTrack.h"
+#include "ProgramStartTest.h"
 
-#include <gtest/gtest.h>
-
-class InstallerTest : public ::testing::Test {
+class InstallerTest : public ProgramStartTest {
 protected:
     void SetUp() override {
-        MemTrack::init();
+        ProgramStartTest::SetUp();
         loadEnglishTexts();
-        HwndStack::create();
-        HwndStack::push(nullptr);
     }
-    void TearDown() override { HwndStack::destroy(); }
 };

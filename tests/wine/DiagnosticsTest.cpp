@@ -1,9 +1,9 @@
 // Message boxes owned by the front window, the shared message text, and window centring.
 #include "BoxAnswer.h"
 #include "FatalBoxes.h"
-#include "HwndStck.h"
 #include "MemTrack.h"
 #include "Misc.h"
+#include "ProgramStartTest.h"
 #include "WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +17,7 @@ HWND createPopup(int width, int height) {
                            nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
-class DiagnosticsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        MemTrack::init();
-        HwndStack::create();
-        HwndStack::push(nullptr);
-    }
-    void TearDown() override { HwndStack::destroy(); }
-};
+class DiagnosticsTest : public ProgramStartTest {};
 
 TEST_F(DiagnosticsTest, BoxIsOwnedByTheTopOfTheWindowStack) {
     BoxAnswer first(IDOK);

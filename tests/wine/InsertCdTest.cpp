@@ -12,6 +12,8 @@
 #include "WindowDriver.h"
 #include "resource.h"
 
+#include "ProgramStartTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,7 +87,7 @@ long long runIn(const std::string& program, const std::string& folder) {
     return static_cast<std::int32_t>(exitCode);
 }
 
-class InsertCdTest : public ::testing::Test {
+class InsertCdTest : public ProgramStartTest {
 protected:
     static void SetUpTestSuite() {
         ASSERT_NE(std::getenv("STARLANCE_CD_DRIVES"), nullptr) << "run through with-cd-drives";
@@ -96,9 +98,7 @@ protected:
     }
 
     void SetUp() override {
-        MemTrack::init();
-        HwndStack::create();
-        HwndStack::push(nullptr);
+        ProgramStartTest::SetUp();
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
         for (const char* letter = kDrives; *letter != '\0'; ++letter) {
             DeleteFileA((driveFolder(*letter) + kFileName).c_str());
@@ -110,7 +110,7 @@ protected:
     }
     void TearDown() override {
         RegGame::release();
-        HwndStack::destroy();
+        ProgramStartTest::TearDown();
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
         freeTranslations();
     }

@@ -1,8 +1,8 @@
 // Starting programs, the product's mutex table, system folders and free disk space.
 #include "BoxAnswer.h"
-#include "HwndStck.h"
 #include "MemTrack.h"
 #include "Misc.h"
+#include "ProgramStartTest.h"
 
 #include <gtest/gtest.h>
 
@@ -67,15 +67,7 @@ private:
     char previous_[MAX_PATH];
 };
 
-class ProgramsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        MemTrack::init();
-        HwndStack::create();
-        HwndStack::push(nullptr);
-    }
-    void TearDown() override { HwndStack::destroy(); }
-};
+class ProgramsTest : public ProgramStartTest {};
 
 TEST_F(ProgramsTest, ExecuteRunsTheProgramInItsFolderWithItsArguments) {
     ScratchFolder scratch;

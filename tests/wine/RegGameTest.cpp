@@ -8,6 +8,8 @@
 #include "TextTables.h"
 #include "Translate.h"
 
+#include "ProgramStartTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -90,7 +92,7 @@ std::vector<std::string> boxTexts(BoxRecorder& recorder) {
 
 using Texts = std::vector<std::string>;
 
-class RegGameTest : public ::testing::Test {
+class RegGameTest : public ProgramStartTest {
 protected:
     // Text 136 names drive D: the default install directory moves to the Windows drive.
     static void SetUpTestSuite() {
@@ -105,9 +107,7 @@ protected:
     static void TearDownTestSuite() { freeTranslations(); }
 
     void SetUp() override {
-        MemTrack::init();
-        HwndStack::create();
-        HwndStack::push(nullptr);
+        ProgramStartTest::SetUp();
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
         work = tempDirectory() + "starlance-reggame\\";
@@ -121,7 +121,7 @@ protected:
     }
     void TearDown() override {
         RegGame::release();
-        HwndStack::destroy();
+        ProgramStartTest::TearDown();
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
     }

@@ -12,6 +12,8 @@
 #include "WindowDriver.h"
 #include "resource.h"
 
+#include "ProgramStartTest.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +75,7 @@ std::vector<std::string> comboItems(HWND dialog) {
     return items;
 }
 
-class VideoSelectionTest : public ::testing::Test {
+class VideoSelectionTest : public ProgramStartTest {
 protected:
     // The English texts, from the install.iff of the build.
     static void SetUpTestSuite() {
@@ -88,16 +90,14 @@ protected:
     static void TearDownTestSuite() { freeTranslations(); }
 
     void SetUp() override {
-        MemTrack::init();
-        HwndStack::create();
-        HwndStack::push(nullptr);
+        ProgramStartTest::SetUp();
         RegGame::remove();
         RegGame::setInstallDir(folder.path().c_str());
     }
     void TearDown() override {
         RegGame::remove();
         RegGame::release();
-        HwndStack::destroy();
+        ProgramStartTest::TearDown();
     }
 
     // Opens the window on this thread while user plays the user on another; user must close it.
