@@ -1,4 +1,5 @@
 // Installing from the CD, playing the installed game, and removing it again with the uninstaller.
+#include "CommandOutput.h"
 #include "RegGame.h"
 #include "Scenario.h"
 #include "TextIds.h"
@@ -8,7 +9,70 @@ namespace {
 
 constexpr const char* DIALOG = "#32770";
 constexpr const char* GROUP_FOLDER = "C:\\windows\\Start Menu\\Programs\\Kelvane\\SL Dark Tide\\";
+constexpr const char* KELVANE_FOLDER = "C:\\windows\\Start Menu\\Programs\\Kelvane\\";
 constexpr const char* DESKTOP_LINK = "C:\\windows\\Desktop\\Dark Tide.lnk";
+constexpr const char* VENDOR_KEY = "Software\\Kelvane";
+constexpr const char* OTHER_PRODUCT_KEY = "Software\\Kelvane\\Other Game";
+constexpr const char* OTHER_GROUP_FOLDER = "C:\\windows\\Start Menu\\Programs\\Kelvane\\Other Game";
+constexpr const char* ENTRY_NAME = "Starlance Dark Tide";
+
+std::string systemFolder() {
+    char folder[MAX_PATH];
+    GetSystemDirectoryA(folder, MAX_PATH);
+    return std::string(folder) + "\\";
+}
+
+bool keyPresent(const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != 0) {
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+// The temporary copies of the uninstaller left in the temporary folder.
+int temporaryUninstallers() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((std::string(temp) + "uninstal-*.exe").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    int count = 0;
+    do {
+        ++count;
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return count;
+}
+
+// Another product of the same maker, with its program group and key, for one scope.
+class OtherProduct {
+public:
+    OtherProduct() {
+        HKEY key;
+        made_ = CreateDirectoryA(OTHER_GROUP_FOLDER, nullptr) &&
+                RegCreateKeyExA(HKEY_LOCAL_MACHINE, OTHER_PRODUCT_KEY, 0, nullptr, 0,
+                                KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0;
+        if (made_) {
+            RegCloseKey(key);
+        }
+    }
+    OtherProduct(const OtherProduct&) = delete;
+    OtherProduct& operator=(const OtherProduct&) = delete;
+    ~OtherProduct() {
+        RemoveDirectoryA(OTHER_GROUP_FOLDER);
+        RemoveDirectoryA(KELVANE_FOLDER);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, OTHER_PRODUCT_KEY);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, VENDOR_KEY);
+    }
+    bool made() const { return made_; }
+
+private:
+    bool made_ = false;
+};
 
 class InstallScenario : public Scenario {
 protected:
@@ -46,12 +110,74 @@ protected:
         // The launcher closes once the install is done.
         EXPECT_EQ(launcher.waitForExit(60000), 0u);
     }
+
+    void install() {
+        Program launcher;
+        startLauncher(launcher);
+        installThroughTheDialogs(launcher);
+    }
+
+    // Started again, the launcher's first button reads label; then it is quit.
+    void expectTheLauncherOffers(TextId label) {
+        Program again;
+        startLauncher(again);
+        HWND window = mainWindow(again);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(label));
+        screenshot(label == TEXT_PLAY ? "installed" : "removed");
+        driver::clickControl(window, IDCANCEL);
+        EXPECT_EQ(again.waitForExit(), 0u);
+    }
+
+    // Saved games, and files the game writes.
+    void addSavedGameAndScores() {
+        for (const char* file : {"pilot1.wsg", "scores.sim"}) {
+            ASSERT_TRUE(CopyFileA((installFolder() + "readme.txt").c_str(),
+                                  (installFolder() + file).c_str(), FALSE))
+                << file;
+        }
+    }
+
+    // The uninstaller runs as a temporary copy of itself: its boxes belong to another process.
+    void answerTheUninstaller() {
+        driver::MessageBoxSeen confirm;
+        ASSERT_TRUE(
+            driver::readMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), confirm));
+        EXPECT_EQ(confirm.text, text(TEXT_UNINSTALL_CONFIRM_1) + " " + text(TEXT_PRODUCT_NAME) +
+                                    text(TEXT_UNINSTALL_CONFIRM_2));
+        screenshot("uninstall-confirm");
+        driver::clickControl(confirm.window, IDYES);
+        driver::MessageBoxSeen savedGames;
+        ASSERT_TRUE(
+            driver::answerMessageBox(0, text(TEXT_SAVED_GAMES_CAPTION).c_str(), IDYES, savedGames));
+        driver::MessageBoxSeen done;
+        ASSERT_TRUE(
+            driver::answerMessageBox(0, text(TEXT_SAVED_GAMES_RESULT_CAPTION).c_str(), IDOK, done));
+        EXPECT_EQ(done.text, text(TEXT_SAVED_GAMES_REMOVED));
+    }
+
+    void expectEverythingRemoved() {
+        // The temporary copy goes when it ends, and with it the last handle.
+        bool gone = false;
+        for (int i = 0; i < 1000 && !gone; ++i) {
+            gone = !pathPresent(installFolder()) && !pathPresent(DESKTOP_LINK) &&
+                   temporaryUninstallers() == 0;
+            Sleep(10);
+        }
+        EXPECT_FALSE(pathPresent(installFolder()));
+        EXPECT_FALSE(pathPresent(DESKTOP_LINK));
+        EXPECT_EQ(temporaryUninstallers(), 0);
+        EXPECT_FALSE(pathPresent(GROUP_FOLDER));
+        EXPECT_FALSE(RegGame::load());
+        RegGame::setDefaults();
+        EXPECT_FALSE(RegGame::isInstalled());
+        const std::string listing = commandOutput("uninstaller --list");
+        EXPECT_EQ(listing.find(ENTRY_NAME), std::string::npos) << listing;
+    }
 };
 
 TEST_F(InstallScenario, InstallCopiesRegistersAndLinksTheGame) {
-    Program launcher;
-    startLauncher(launcher);
-    installThroughTheDialogs(launcher);
+    install();
 
     for (const char* file :
          {"setup.exe", "launcher.exe", "uninstal.exe", "install.iff", "darktide.exe", "gl_6.dll",
@@ -75,28 +201,14 @@ TEST_F(InstallScenario, InstallCopiesRegistersAndLinksTheGame) {
     EXPECT_TRUE(pathPresent(std::string(GROUP_FOLDER) + "readme.txt"));
     EXPECT_TRUE(pathPresent(DESKTOP_LINK));
 
-    // Started again, the launcher offers Play.
-    Program again;
-    startLauncher(again);
-    HWND window = mainWindow(again);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_PLAY));
-    screenshot("installed");
-    driver::clickControl(window, IDCANCEL);
-    EXPECT_EQ(again.waitForExit(), 0u);
+    expectTheLauncherOffers(TEXT_PLAY);
 }
 
-TEST_F(InstallScenario, TheUninstallerRemovesEverythingAndItself) {
-    {
-        Program launcher;
-        startLauncher(launcher);
-        installThroughTheDialogs(launcher);
-    }
-    // Saved games, and files the game writes.
-    ASSERT_TRUE(CopyFileA((installFolder() + "readme.txt").c_str(),
-                          (installFolder() + "pilot1.wsg").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileA((installFolder() + "readme.txt").c_str(),
-                          (installFolder() + "scores.sim").c_str(), FALSE));
+TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {
+    install();
+    addSavedGameAndScores();
+    const std::string listing = commandOutput("uninstaller --list");
+    EXPECT_NE(listing.find(ENTRY_NAME), std::string::npos) << listing;
 
     Program launcher;
     startLauncher(launcher);
@@ -104,33 +216,30 @@ TEST_F(InstallScenario, TheUninstallerRemovesEverythingAndItself) {
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_UNINSTALL);
     EXPECT_EQ(launcher.waitForExit(), 1u);
+    answerTheUninstaller();
+    expectEverythingRemoved();
+    EXPECT_FALSE(pathPresent(KELVANE_FOLDER)) << "it held nothing else";
+    EXPECT_FALSE(keyPresent(VENDOR_KEY)) << "it held nothing else";
 
-    // The uninstaller runs as a temporary copy of itself: its boxes belong to another process.
-    driver::MessageBoxSeen confirm;
-    ASSERT_TRUE(driver::readMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), confirm));
-    EXPECT_EQ(confirm.text, text(TEXT_UNINSTALL_CONFIRM_1) + " " + text(TEXT_PRODUCT_NAME) +
-                                text(TEXT_UNINSTALL_CONFIRM_2));
-    screenshot("uninstall-confirm");
-    driver::clickControl(confirm.window, IDYES);
-    driver::MessageBoxSeen savedGames;
-    ASSERT_TRUE(
-        driver::answerMessageBox(0, text(TEXT_SAVED_GAMES_CAPTION).c_str(), IDYES, savedGames));
-    driver::MessageBoxSeen done;
-    ASSERT_TRUE(
-        driver::answerMessageBox(0, text(TEXT_SAVED_GAMES_RESULT_CAPTION).c_str(), IDOK, done));
-    EXPECT_EQ(done.text, text(TEXT_SAVED_GAMES_REMOVED));
+    // From a CD whose archives the install did not move away.
+    const std::string cd = productFolder().substr(0, productFolder().size() - 1);
+    ASSERT_TRUE(copyTree(STARLANCE_SAMPLE_PRODUCT, cd));
+    expectTheLauncherOffers(TEXT_INSTALL);
+}
 
-    // The uninstaller's temporary copy goes when it ends, and with it the last handle.
-    bool gone = false;
-    for (int i = 0; i < 1000 && !gone; ++i) {
-        gone = !pathPresent(installFolder()) && !pathPresent(DESKTOP_LINK);
-        Sleep(10);
-    }
-    EXPECT_TRUE(gone) << "the installation folder or the desktop link is still there";
-    EXPECT_FALSE(pathPresent(GROUP_FOLDER));
-    EXPECT_FALSE(RegGame::load());
-    RegGame::setDefaults();
-    EXPECT_FALSE(RegGame::isInstalled());
+TEST_F(InstallScenario, WinesAddRemoveProgramsUninstallsAndKeepsAnotherProduct) {
+    install();
+    addSavedGameAndScores();
+    OtherProduct other;
+    ASSERT_TRUE(other.made());
+    Program addRemove;
+    ASSERT_TRUE(addRemove.start(systemFolder() + "uninstaller.exe",
+                                std::string("--remove \"") + ENTRY_NAME + "\"", scratchFolder()));
+    answerTheUninstaller();
+    expectEverythingRemoved();
+    EXPECT_EQ(addRemove.waitForExit(), 0u);
+    EXPECT_TRUE(pathPresent(OTHER_GROUP_FOLDER));
+    EXPECT_TRUE(keyPresent(VENDOR_KEY));
 }
 
 TEST_F(InstallScenario, ACommandLineLetterMovesTheSourceDrive) {

@@ -200,21 +200,15 @@ TEST_F(LauncherScenario, UninstallStartsTheUninstallerWithTheLockFree) {
     recordInstallation(installed);
     ASSERT_TRUE(CopyFileA(STARLANCE_STANDIN, (installed + "uninstal.exe").c_str(), FALSE));
     const std::string record = installed + "uninstaller.txt";
-    SetEnvironmentVariableA("STARLANCE_RECORD", record.c_str());
-    SetEnvironmentVariableA("STARLANCE_PROBE_MUTEX", PROGRAM_MUTEX_NAMES[2]);
+    ScopedEnvironment recordTo("STARLANCE_RECORD", record);
+    ScopedEnvironment probe("STARLANCE_PROBE_MUTEX", PROGRAM_MUTEX_NAMES[2]);
     Program launcher;
     startLauncher(launcher);
     HWND window = mainWindow(launcher);
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_UNINSTALL);
     EXPECT_EQ(launcher.waitForExit(), 1u);
-    std::string recorded;
-    for (int i = 0; i < 500 && recorded.find("mutex") == std::string::npos; ++i) {
-        Sleep(10);
-        recorded = readFile(record);
-    }
-    SetEnvironmentVariableA("STARLANCE_RECORD", nullptr);
-    SetEnvironmentVariableA("STARLANCE_PROBE_MUTEX", nullptr);
+    const std::string recorded = waitForLines(record, 3);
     EXPECT_NE(recorded.find("uninstal.exe"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("mutex free"), std::string::npos) << recorded;
 }

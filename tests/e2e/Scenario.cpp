@@ -7,6 +7,7 @@
 #include "TempTree.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,21 @@ void loadProductTexts(const std::string& product) {
     loaded = loadTranslations();
     SetCurrentDirectoryA(previous);
     ASSERT_TRUE(loaded) << "no install.iff in " << product;
+}
+
+struct WindowCount {
+    DWORD processId;
+    int windows;
+};
+
+BOOL CALLBACK countVisibleWindow(HWND window, LPARAM data) {
+    auto* count = reinterpret_cast<WindowCount*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == count->processId && IsWindowVisible(window)) {
+        ++count->windows;
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -160,4 +176,23 @@ std::string readFile(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::string waitForLines(const std::string& path, int lines) {
+    std::string text;
+    const DWORD start = GetTickCount();
+    do {
+        text = readFile(path);
+        if (std::count(text.begin(), text.end(), '\n') >= lines) {
+            break;
+        }
+        Sleep(10);
+    } while (GetTickCount() - start < driver::DEFAULT_WAIT_MS);
+    return text;
+}
+
+int visibleWindowCount(DWORD processId) {
+    WindowCount count{processId, 0};
+    EnumWindows(countVisibleWindow, reinterpret_cast<LPARAM>(&count));
+    return count.windows;
 }

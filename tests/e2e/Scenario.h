@@ -54,7 +54,25 @@ private:
     std::string scratch_;
 };
 
+// Sets an environment variable, which started programs inherit, for one scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment() { SetEnvironmentVariableA(name_, nullptr); }
+
+private:
+    const char* name_;
+};
+
 // Copies a file or a folder tree; false on the first failure.
 bool copyTree(const std::string& from, const std::string& to);
 bool pathPresent(const std::string& path);
 std::string readFile(const std::string& path);
+// The file's text once it holds lines lines (what a stand-in recorded), or what it holds by then.
+std::string waitForLines(const std::string& path, int lines);
+// The visible top-level windows of a process.
+int visibleWindowCount(DWORD processId);

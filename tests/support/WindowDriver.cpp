@@ -13,6 +13,7 @@ struct WindowQuery {
     DWORD processId;
     const char* className;
     const char* caption;
+    HWND owner;
     HWND found;
 };
 
@@ -31,22 +32,23 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM context) {
     if (query->caption != nullptr && windowText(window) != query->caption) {
         return TRUE;
     }
+    if (query->owner != nullptr && GetWindow(window, GW_OWNER) != query->owner) {
+        return TRUE;
+    }
     query->found = window;
     return FALSE;
 }
 
-HWND findWindow(DWORD processId, const char* className, const char* caption) {
-    WindowQuery query{processId, className, caption, nullptr};
+HWND findWindow(const WindowQuery& wanted) {
+    WindowQuery query = wanted;
     EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&query));
     return query.found;
 }
 
-} // namespace
-
-HWND waitForWindow(DWORD processId, const char* className, const char* caption, DWORD timeoutMs) {
+HWND waitFor(const WindowQuery& query, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
-        if (HWND window = findWindow(processId, className, caption)) {
+        if (HWND window = findWindow(query)) {
             return window;
         }
         if (GetTickCount() - start >= timeoutMs) {
@@ -54,6 +56,16 @@ HWND waitForWindow(DWORD processId, const char* className, const char* caption, 
         }
         Sleep(POLL_MS);
     }
+}
+
+} // namespace
+
+HWND waitForWindow(DWORD processId, const char* className, const char* caption, DWORD timeoutMs) {
+    return waitFor({processId, className, caption, nullptr, nullptr}, timeoutMs);
+}
+
+HWND waitForOwnedDialog(HWND owner, DWORD timeoutMs) {
+    return waitFor({0, DIALOG_CLASS, nullptr, owner, nullptr}, timeoutMs);
 }
 
 std::string windowText(HWND window) {

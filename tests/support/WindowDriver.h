@@ -15,6 +15,9 @@ constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
 HWND waitForWindow(DWORD processId, const char* className, const char* caption,
                    DWORD timeoutMs = DEFAULT_WAIT_MS);
 
+// A visible dialog or message box owned by owner; for boxes whose caption is the owner's own.
+HWND waitForOwnedDialog(HWND owner, DWORD timeoutMs = DEFAULT_WAIT_MS);
+
 std::string windowText(HWND window);
 std::string controlText(HWND dialog, int controlId);
 bool controlEnabled(HWND dialog, int controlId);

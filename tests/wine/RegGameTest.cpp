@@ -1,6 +1,7 @@
 // The registration record, uninstall entry and extra-file list in the test prefix's registry.
 #include "RegGame.h"
 #include "BoxRecorder.h"
+#include "CommandOutput.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
 #include "StoredValues.h"
@@ -57,21 +58,6 @@ void storeNumber(const char* key, const char* name, DWORD number) {
 
 void deleteValue(const char* key, const char* name) {
     RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, key, name);
-}
-
-// What a program that nobody here wrote prints: Wine's own reg and uninstaller.
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    FILE* pipe = _popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return "(could not run " + command + ")";
-    }
-    char chunk[512];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) {
-        output += chunk;
-    }
-    _pclose(pipe);
-    return output;
 }
 
 void writeFile(const std::string& path) {

@@ -1,0 +1,117 @@
+// Game::uninstall on a hand-made installation: the questions it asks, what it keeps and what goes.
+#include "BoxAnswer.h"
+#include "BoxRecorder.h"
+#include "Game.h"
+#include "InstallerTest.h"
+#include "RegGame.h"
+#include "TempTree.h"
+#include "TextIds.h"
+#include "Translate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* INSTALLED = "Dark Tide\\";
+
+class GameUninstallTest : public InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        // Keeps the walk up through emptied folders inside the tree.
+        tree.write("keep.txt");
+        tree.write("Dark Tide\\maximum.cfg", "setup.exe \"\"\r\nDarkTide.exe \"\"\r\n"
+                                             "maximum.cfg \"\"\r\n"
+                                             "movies\\Intro.MPG movies\r\n");
+        for (const char* file :
+             {"setup.exe", "DarkTide.exe", "movies\\Intro.MPG", "scores.sim", "apps.cfg"}) {
+            tree.write(std::string(INSTALLED) + file);
+        }
+        RegGame::setDefaults();
+        RegGame::setInstallDir(folder.c_str());
+        RegGame::setInstalled(true);
+        RegGame::setInstallSize(2);
+        ASSERT_TRUE(RegGame::save());
+        // The default list: files the game writes into the installation.
+        RegGame::loadExtraFiles();
+    }
+    void TearDown() override {
+        RegGame::remove();
+        InstallerTest::TearDown();
+    }
+
+    bool installed(const std::string& file) const { return tree.exists(INSTALLED + file); }
+
+    TempTree tree{"uninstall"};
+    const std::string folder = tree.path(INSTALLED);
+};
+
+TEST_F(GameUninstallTest, DecliningRemovesNothing) {
+    tree.write("Dark Tide\\pilot.wsg");
+    BoxAnswer confirm(IDNO, translate(TEXT_UNINSTALL_CONFIRM_CAPTION));
+    BoxAnswer declined(IDOK, translate(TEXT_UNINSTALL_DECLINED_CAPTION));
+    EXPECT_FALSE(Game::uninstall(true));
+    EXPECT_EQ(confirm.seen().text, std::string(translate(TEXT_UNINSTALL_CONFIRM_1)) + " " +
+                                       translate(TEXT_PRODUCT_NAME) +
+                                       translate(TEXT_UNINSTALL_CONFIRM_2));
+    EXPECT_EQ(declined.seen().text, translate(TEXT_UNINSTALL_DECLINED));
+    for (const char* file :
+         {"DarkTide.exe", "maximum.cfg", "movies\\Intro.MPG", "scores.sim", "pilot.wsg"}) {
+        EXPECT_TRUE(installed(file)) << file;
+    }
+    RegGame::setDefaults();
+    EXPECT_TRUE(RegGame::load());
+    EXPECT_TRUE(RegGame::isInstalled());
+}
+
+TEST_F(GameUninstallTest, SavedGamesKeptWithNoStayWithTheirFolders) {
+    tree.write("Dark Tide\\pilots\\ace.wsg");
+    tree.write("Dark Tide\\campaign\\late\\second.gsw");
+    BoxAnswer question(IDNO, translate(TEXT_SAVED_GAMES_CAPTION));
+    BoxAnswer result(IDOK, translate(TEXT_SAVED_GAMES_RESULT_CAPTION));
+    EXPECT_TRUE(Game::uninstall(false));
+    EXPECT_EQ(question.seen().text, translate(TEXT_SAVED_GAMES_FOUND));
+    EXPECT_EQ(result.seen().text, translate(TEXT_SAVED_GAMES_KEPT));
+    EXPECT_TRUE(installed("pilots\\ace.wsg"));
+    EXPECT_TRUE(installed("campaign\\late\\second.gsw"));
+    for (const char* file : {"DarkTide.exe", "maximum.cfg", "movies", "scores.sim", "apps.cfg"}) {
+        EXPECT_FALSE(installed(file)) << file;
+    }
+    EXPECT_FALSE(RegGame::isInstalled());
+    EXPECT_FALSE(RegGame::load());
+}
+
+TEST_F(GameUninstallTest, WithoutSavedGamesNothingIsAskedAndTheEmptiedFolderGoes) {
+    // An extra file beside a script file: its folder empties only when it goes first.
+    const std::string extra = tree.write("Dark Tide\\movies\\player.bin");
+    RegGame::addExtraFile(extra.c_str());
+    tree.write("Dark Tide\\episode.bin");
+    BoxRecorder boxes;
+    EXPECT_TRUE(Game::uninstall(false));
+    EXPECT_EQ(boxes.stop().size(), 0u);
+    EXPECT_FALSE(tree.exists("Dark Tide")) << "no *.dkt file must still let the folder go";
+    EXPECT_TRUE(tree.exists("keep.txt"));
+}
+
+TEST_F(GameUninstallTest, AnUnknownInstallTypeSkipsTheScriptAndGoesOn) {
+    for (std::int32_t type : {-1, 3}) {
+        RegGame::setInstallSize(type);
+        BoxRecorder boxes;
+        EXPECT_TRUE(Game::uninstall(false)) << type;
+        EXPECT_EQ(boxes.stop().size(), 0u) << type;
+        EXPECT_TRUE(installed("DarkTide.exe")) << type;
+        EXPECT_TRUE(installed("movies\\Intro.MPG")) << type;
+        EXPECT_FALSE(installed("scores.sim")) << type;
+        EXPECT_FALSE(installed("apps.cfg")) << type;
+        EXPECT_FALSE(RegGame::isInstalled()) << type;
+        // Put back what the next round removes.
+        RegGame::setInstallDir(folder.c_str());
+        for (const char* file : {"scores.sim", "apps.cfg"}) {
+            tree.write(std::string(INSTALLED) + file);
+        }
+    }
+}
+
+} // namespace
