@@ -120,8 +120,7 @@ protected:
     // Started again, the launcher's first button reads label; then it is quit.
     void expectTheLauncherOffers(TextId label) {
         Program again;
-        startLauncher(again);
-        HWND window = mainWindow(again);
+        HWND window = startWithMainWindow(again);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(label));
         screenshot(label == TEXT_PLAY ? "installed" : "removed");
@@ -211,8 +210,7 @@ TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {
     EXPECT_NE(listing.find(ENTRY_NAME), std::string::npos) << listing;
 
     Program launcher;
-    startLauncher(launcher);
-    HWND window = mainWindow(launcher);
+    HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_UNINSTALL);
     EXPECT_EQ(launcher.waitForExit(), 1u);
@@ -245,8 +243,7 @@ TEST_F(InstallScenario, WinesAddRemoveProgramsUninstallsAndKeepsAnotherProduct) 
 TEST_F(InstallScenario, ACommandLineLetterMovesTheSourceDrive) {
     // On drive Q there is no game: measuring the files to copy fails on the first one.
     Program launcher;
-    startLauncher(launcher, "Q");
-    HWND window = mainWindow(launcher);
+    HWND window = startWithMainWindow(launcher, "Q");
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_INSTALL_PLAY);
     driver::MessageBoxSeen box;
@@ -258,8 +255,7 @@ TEST_F(InstallScenario, ACommandLineLetterMovesTheSourceDrive) {
 TEST_F(InstallScenario, ACommandLineNotStartingWithALetterChangesNothing) {
     for (const char* arguments : {"7", "\"E:\\\""}) {
         Program launcher;
-        startLauncher(launcher, arguments);
-        HWND window = mainWindow(launcher);
+        HWND window = startWithMainWindow(launcher, arguments);
         ASSERT_NE(window, nullptr);
         driver::clickControl(window, IDC_INSTALL_PLAY);
         HWND installGame =

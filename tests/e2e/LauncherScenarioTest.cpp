@@ -52,8 +52,7 @@ class LauncherScenario : public Scenario {};
 
 TEST_F(LauncherScenario, FirstStartOffersTheInstall) {
     Program launcher;
-    startLauncher(launcher);
-    HWND window = mainWindow(launcher);
+    HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
     screenshot("main-window");
     EXPECT_EQ(driver::windowText(window), text(TEXT_LAUNCHER_TITLE));
@@ -82,8 +81,7 @@ TEST_F(LauncherScenario, QuitCloseBoxAndEscapeEndTheLauncher) {
     enum Way { QUIT, CLOSE_BOX, ESCAPE };
     for (Way way : {QUIT, CLOSE_BOX, ESCAPE}) {
         Program launcher;
-        startLauncher(launcher);
-        HWND window = mainWindow(launcher);
+        HWND window = startWithMainWindow(launcher);
         ASSERT_NE(window, nullptr);
         if (way == QUIT) {
             driver::clickControl(window, IDCANCEL);
@@ -100,8 +98,7 @@ TEST_F(LauncherScenario, QuitCloseBoxAndEscapeEndTheLauncher) {
 
 TEST_F(LauncherScenario, ASecondLauncherEndsQuietly) {
     Program first;
-    startLauncher(first);
-    HWND window = mainWindow(first);
+    HWND window = startWithMainWindow(first);
     ASSERT_NE(window, nullptr);
     Program second;
     startLauncher(second);
@@ -143,8 +140,7 @@ TEST_F(LauncherScenario, PlayHidesTheMainWindowWhileTheGameRuns) {
     const std::string installed = scratchFolder();
     recordInstallation(installed, {"DarkTide.exe"});
     Program launcher;
-    startLauncher(launcher);
-    HWND window = mainWindow(launcher);
+    HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_PLAY));
     EXPECT_TRUE(driver::controlEnabled(window, IDC_UNINSTALL));
@@ -170,8 +166,7 @@ TEST_F(LauncherScenario, AnInstallationThatBreaksWhileRunningIsForgottenWithANot
     const std::string installed = scratchFolder();
     recordInstallation(installed, {"DarkTide.exe"});
     Program launcher;
-    startLauncher(launcher);
-    HWND window = mainWindow(launcher);
+    HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_INSTALL_PLAY);
     HWND gameWindow = gameWindowOf();
@@ -203,8 +198,7 @@ TEST_F(LauncherScenario, UninstallStartsTheUninstallerWithTheLockFree) {
     ScopedEnvironment recordTo("STARLANCE_RECORD", record);
     ScopedEnvironment probe("STARLANCE_PROBE_MUTEX", PROGRAM_MUTEX_NAMES[2]);
     Program launcher;
-    startLauncher(launcher);
-    HWND window = mainWindow(launcher);
+    HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_UNINSTALL);
     EXPECT_EQ(launcher.waitForExit(), 1u);
@@ -222,8 +216,7 @@ TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
         settings << "description=Test Accelerator\nmajor=3\nminor=2\npreference=5\n";
     }
     Program launcher;
-    startLauncher(launcher);
-    HWND window = mainWindow(launcher);
+    HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_SELECT_VIDEO);
     HWND dialog = driver::waitForWindow(launcher.id(), "#32770", text(TEXT_VIDEO_TITLE).c_str());

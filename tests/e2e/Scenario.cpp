@@ -112,6 +112,11 @@ HWND Scenario::mainWindow(const Program& launcher) {
     return window;
 }
 
+HWND Scenario::startWithMainWindow(Program& launcher, const std::string& arguments) {
+    startLauncher(launcher, arguments);
+    return mainWindow(launcher);
+}
+
 void Scenario::recordInstallation(const std::string& folder,
                                   std::initializer_list<const char*> productFiles) {
     CreateDirectoryA(folder.c_str(), nullptr);

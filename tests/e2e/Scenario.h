@@ -39,6 +39,8 @@ protected:
     void startLauncher(Program& launcher, const std::string& arguments = "");
     // The launcher's main window, or a failure.
     HWND mainWindow(const Program& launcher);
+    // startLauncher, then its main window.
+    HWND startWithMainWindow(Program& launcher, const std::string& arguments = "");
     // Records an installation in folder, which gets setup.exe and the named product files.
     void recordInstallation(const std::string& folder,
                             std::initializer_list<const char*> productFiles = {});

@@ -59,8 +59,7 @@ TEST_F(SideToolsScenario, MissingFilesAreReportedExceptTheReadme) {
     ASSERT_TRUE(DeleteFileA((productFolder() + "readme.txt").c_str()));
     ASSERT_TRUE(DeleteFileA((productFolder() + "DxSetup\\Setup.exe").c_str()));
     Program launcher;
-    startLauncher(launcher);
-    HWND window = mainWindow(launcher);
+    HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(driver::controlEnabled(window, IDC_DIRECTX_SETUP));
 
@@ -103,8 +102,7 @@ TEST_F(SideToolsScenario, TheDirectXSetupRunsInItsFolderAndItsEndLeavesTheLaunch
         ScopedEnvironment recordTo("STARLANCE_RECORD", record);
         ScopedEnvironment code("STARLANCE_EXIT_CODE", exitCode);
         Program launcher;
-        startLauncher(launcher);
-        HWND window = mainWindow(launcher);
+        HWND window = startWithMainWindow(launcher);
         ASSERT_NE(window, nullptr);
         driver::clickControl(window, IDC_DIRECTX_SETUP);
         EXPECT_EQ(waitForLines(record, 2),
@@ -129,8 +127,7 @@ TEST_F(SideToolsScenario, TheJoystickCalibrationGetsTheAppletPathInTheWindowsFol
                              scratchFolder() + "control.exe.original");
         ASSERT_TRUE(control.replaced());
         Program launcher;
-        startLauncher(launcher);
-        HWND window = mainWindow(launcher);
+        HWND window = startWithMainWindow(launcher);
         ASSERT_NE(window, nullptr);
         driver::clickControl(window, IDC_CALIBRATE_JOYSTICK);
         const std::string recorded = waitForLines(record, 2);
