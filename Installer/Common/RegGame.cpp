@@ -476,7 +476,7 @@ bool RegGame::createUninstallEntry() {
     bool written = false;
     Registry entry;
     if (entry.create(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS)) {
-        char* uninstaller = joinPath(installDir(), "uninstal.exe");
+        char* uninstaller = joinPath(installDir(), UNINSTALLER_NAME);
         written = writeText(entry, "DisplayName", GAME_TITLE) &&
                   writeText(entry, "UninstallString", uninstaller);
         entry.close();

@@ -2,7 +2,5 @@
 #pragma once
 #include <windows.h>
 
-constexpr const char* UNINSTALLER_NAME = "uninstal.exe";
-
 // The module instance the program was started with.
 HINSTANCE instanceHandle();

@@ -102,7 +102,7 @@ void waitForProcessEnd(DWORD processId) {
 
 void removeEmptiedInstallation(const char* installFolder) {
     char uninstaller[MAX_PATH + 16];
-    std::snprintf(uninstaller, sizeof uninstaller, "%s\\uninstal.exe", installFolder);
+    std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", installFolder, UNINSTALLER_NAME);
     DeleteFileA(uninstaller);
     RemoveDirectoryA(installFolder); // only when nothing is left in it
 }
