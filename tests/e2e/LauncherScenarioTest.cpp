@@ -153,10 +153,7 @@ TEST_F(LauncherScenario, PlayHidesTheMainWindowWhileTheGameRuns) {
     EXPECT_FALSE(IsWindowVisible(window));
     screenshot("playing");
     ASSERT_TRUE(driver::waitForWindowGone(gameWindow));
-    for (int i = 0; i < 500 && !IsWindowVisible(window); ++i) {
-        Sleep(10);
-    }
-    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(driver::waitForWindowVisible(window));
     EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_PLAY));
     driver::clickControl(window, IDCANCEL);
     EXPECT_EQ(launcher.waitForExit(), 0u);

@@ -108,10 +108,7 @@ TEST_F(SideToolsScenario, TheDirectXSetupRunsInItsFolderAndItsEndLeavesTheLaunch
         EXPECT_EQ(waitForLines(record, 2),
                   "DxSetup\\Setup.exe DirectX v5.0 Setup\n" + productFolder() + "DxSetup\n")
             << "exit code " << exitCode;
-        for (int i = 0; i < 500 && !IsWindowVisible(window); ++i) {
-            Sleep(10);
-        }
-        EXPECT_TRUE(IsWindowVisible(window)) << "exit code " << exitCode;
+        EXPECT_TRUE(driver::waitForWindowVisible(window)) << "exit code " << exitCode;
         EXPECT_EQ(launcher.waitForExit(0), DWORD(STILL_ACTIVE)) << "exit code " << exitCode;
         driver::clickControl(window, IDCANCEL);
         EXPECT_EQ(launcher.waitForExit(), 0u) << "exit code " << exitCode;

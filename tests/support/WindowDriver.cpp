@@ -122,6 +122,17 @@ bool answerMessageBox(DWORD processId, const char* caption, int button, MessageB
     return waitForWindowGone(seen.window);
 }
 
+bool waitForWindowVisible(HWND window, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!IsWindowVisible(window)) {
+        if (GetTickCount() - start >= timeoutMs) {
+            return false;
+        }
+        Sleep(POLL_MS);
+    }
+    return true;
+}
+
 bool waitForWindowGone(HWND window, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     while (IsWindow(window)) {

@@ -44,6 +44,9 @@ bool readMessageBox(DWORD processId, const char* caption, MessageBoxSeen& seen,
 bool answerMessageBox(DWORD processId, const char* caption, int button, MessageBoxSeen& seen,
                       DWORD timeoutMs = DEFAULT_WAIT_MS);
 
+// Waits for the window to be shown; false when it stays hidden.
+bool waitForWindowVisible(HWND window, DWORD timeoutMs = DEFAULT_WAIT_MS);
+
 // Waits for the window to be destroyed.
 bool waitForWindowGone(HWND window, DWORD timeoutMs = DEFAULT_WAIT_MS);
 

@@ -136,9 +136,7 @@ bool playInstalledGame() {
         shot("playing");
         driver::waitForWindowGone(game);
     }
-    for (int i = 0; i < 200 && !IsWindowVisible(main); ++i) {
-        Sleep(25);
-    }
+    driver::waitForWindowVisible(main);
     shot("back-from-the-game");
     say("Quit.");
     driver::clickControl(main, IDCANCEL);
