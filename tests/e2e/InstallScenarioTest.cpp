@@ -88,7 +88,7 @@ protected:
         HWND installGame =
             driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr) << "no Install Game dialog";
-        screenshot("install-game");
+        screenshot(installGame, "install-game");
         driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
         HWND change =
             driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_CHANGE_DIRECTORY_TITLE).c_str());
@@ -123,7 +123,7 @@ protected:
         HWND window = startWithMainWindow(again);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(label));
-        screenshot(label == TEXT_PLAY ? "installed" : "removed");
+        screenshot(window, label == TEXT_PLAY ? "installed" : "removed");
         driver::clickControl(window, IDCANCEL);
         EXPECT_EQ(again.waitForExit(), 0u);
     }
@@ -144,7 +144,7 @@ protected:
             driver::readMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), confirm));
         EXPECT_EQ(confirm.text, text(TEXT_UNINSTALL_CONFIRM_1) + " " + text(TEXT_PRODUCT_NAME) +
                                     text(TEXT_UNINSTALL_CONFIRM_2));
-        screenshot("uninstall-confirm");
+        screenshot(confirm.window, "uninstall-confirm");
         driver::clickControl(confirm.window, IDYES);
         driver::MessageBoxSeen savedGames;
         ASSERT_TRUE(

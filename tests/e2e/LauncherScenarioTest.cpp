@@ -54,7 +54,7 @@ TEST_F(LauncherScenario, FirstStartOffersTheInstall) {
     Program launcher;
     HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
-    screenshot("main-window");
+    screenshot(window, "main-window");
     EXPECT_EQ(driver::windowText(window), text(TEXT_LAUNCHER_TITLE));
     EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_INSTALL));
     EXPECT_FALSE(driver::controlEnabled(window, IDC_UNINSTALL));
@@ -128,7 +128,7 @@ TEST_F(LauncherScenario, TheDirectXGateComparesVersionNumbers) {
             EXPECT_EQ(driver::controlText(window, IDC_NOTICE_TEXT),
                       text(TEXT_NOTICE_1) + " " + text(TEXT_NOTICE_2));
             if (c.version == nullptr) {
-                screenshot("notice");
+                screenshot(window, "notice");
             }
             driver::clickControl(window, IDCANCEL);
         }
@@ -145,13 +145,13 @@ TEST_F(LauncherScenario, PlayHidesTheMainWindowWhileTheGameRuns) {
     EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_PLAY));
     EXPECT_TRUE(driver::controlEnabled(window, IDC_UNINSTALL));
     EXPECT_TRUE(driver::controlEnabled(window, IDC_SELECT_VIDEO));
-    screenshot("installed");
+    screenshot(window, "installed");
 
     driver::clickControl(window, IDC_INSTALL_PLAY);
     HWND gameWindow = gameWindowOf();
     ASSERT_NE(gameWindow, nullptr) << "the game did not start";
     EXPECT_FALSE(IsWindowVisible(window));
-    screenshot("playing");
+    screenshot(gameWindow, "playing");
     ASSERT_TRUE(driver::waitForWindowGone(gameWindow));
     EXPECT_TRUE(driver::waitForWindowVisible(window));
     EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_PLAY));
@@ -218,7 +218,7 @@ TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
     driver::clickControl(window, IDC_SELECT_VIDEO);
     HWND dialog = driver::waitForWindow(launcher.id(), "#32770", text(TEXT_VIDEO_TITLE).c_str());
     ASSERT_NE(dialog, nullptr) << "no Video Card Selection dialog";
-    screenshot("video-card");
+    screenshot(dialog, "video-card");
     HWND list = GetDlgItem(dialog, IDC_VIDEO_CARD);
     EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
     driver::setControlText(dialog, IDC_VIDEO_CARD, "Test Accelerator");

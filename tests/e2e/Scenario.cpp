@@ -135,10 +135,10 @@ HWND Scenario::gameWindowOf() {
     return driver::waitForWindow(0, "DarkTideStandIn", nullptr);
 }
 
-void Scenario::screenshot(const std::string& step) {
+void Scenario::screenshot(HWND window, const std::string& step) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(test->name()) + "-" + step + ".png";
-    driver::saveScreenshot(name.c_str());
+    EXPECT_TRUE(driver::saveScreenshot(window, name.c_str())) << name;
 }
 
 std::string Scenario::text(int id) {

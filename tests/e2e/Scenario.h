@@ -46,7 +46,7 @@ protected:
                             std::initializer_list<const char*> productFiles = {});
     // The stand-in game's window, a process of its own; null when it did not appear.
     static HWND gameWindowOf();
-    void screenshot(const std::string& step);
+    void screenshot(HWND window, const std::string& step);
 
     static std::string text(int id);
 

@@ -1,10 +1,12 @@
 // Screenshots of the test display, taken by ImageMagick's import, for people to look at.
 #pragma once
+#include <windows.h>
 
 namespace driver {
 
-// Saves the whole screen as STARLANCE_SCREENSHOT_DIR/fileName (a Unix folder); false when no
-// folder is set or import failed.
-bool saveScreenshot(const char* fileName);
+// Makes window paint, then saves the whole screen as STARLANCE_SCREENSHOT_DIR/fileName (a Unix
+// folder). True when saved, or when no folder is set; false when import failed or the picture
+// is a single colour (nothing painted yet).
+bool saveScreenshot(HWND window, const char* fileName);
 
 } // namespace driver

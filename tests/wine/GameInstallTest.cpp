@@ -97,7 +97,7 @@ public:
         driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
         HWND dialog = waitFor(TEXT_CHANGE_DIRECTORY_TITLE);
         SendDlgItemMessageA(dialog, IDC_PATH_EDIT, WM_SETTEXT, 0, LPARAM(path.c_str()));
-        seen_.screenshots += driver::saveScreenshot("dialog-115-change-directory.png");
+        seen_.screenshots += driver::saveScreenshot(dialog, "dialog-115-change-directory.png");
         driver::clickControl(dialog, IDOK);
         answer(TEXT_CONFIRM_PATH_CAPTION, IDYES);
         driver::waitForWindowGone(dialog);
@@ -115,7 +115,7 @@ public:
         seen_.progressTitle = driver::windowText(progress);
         seen_.mainWindowHiddenDuringCopy = !IsWindowVisible(mainWindow);
         SetWindowPos(box.window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        seen_.screenshots += driver::saveScreenshot("dialog-108-progress.png");
+        seen_.screenshots += driver::saveScreenshot(progress, "dialog-108-progress.png");
     }
 
 private:
@@ -207,7 +207,7 @@ TEST_F(GameInstallTest, FullInstallCopiesRegistersAndMakesTheShortcuts) {
     const std::string target = tree.path("Dark Tide\\");
     const bool installed = install([&](User& user) {
         HWND dialog = user.installGame();
-        seen.screenshots += driver::saveScreenshot("dialog-105-install-game.png");
+        seen.screenshots += driver::saveScreenshot(dialog, "dialog-105-install-game.png");
         user.changeDirectory(dialog, target);
         driver::clickControl(dialog, IDC_INSTALL);
         user.answer(TEXT_CREATE_DIRECTORY_CAPTION, IDYES);

@@ -272,7 +272,7 @@ TEST_F(InsertCdTest, WithoutADiscTheDialogAsksAgainUntilCancel) {
         // Let it paint before reading the screen.
         Sleep(300);
         checkDialog(dialog);
-        EXPECT_TRUE(driver::saveScreenshot("insert-cd-dialog.png"));
+        EXPECT_TRUE(driver::saveScreenshot(dialog, "insert-cd-dialog.png"));
         driver::clickControl(dialog, IDOK);
         ASSERT_TRUE(driver::waitForWindowGone(dialog));
 

@@ -203,8 +203,7 @@ TEST_F(VideoSelectionTest, RecordNotAmongTheUsableIsReplacedAndSavedOnOpeningEve
             << "the combo box sorts";
         EXPECT_EQ(driver::controlText(dialog, IDC_VIDEO_CARD), "Beta");
         EXPECT_TRUE(driver::controlEnabled(dialog, IDC_VIDEO_CARD));
-        Sleep(300); // lets it paint for the screenshot
-        EXPECT_TRUE(driver::saveScreenshot("video-card-selection.png"));
+        EXPECT_TRUE(driver::saveScreenshot(dialog, "video-card-selection.png"));
         driver::clickControl(dialog, IDCANCEL);
     });
     EXPECT_EQ(storedCard(), "Beta #2 2.0");

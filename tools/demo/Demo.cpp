@@ -26,12 +26,16 @@ void say(const std::string& text) {
     std::fflush(stdout);
 }
 
-void shot(const std::string& name) {
+// A screenshot that fails or shows nothing fails the step that took it.
+bool shot(HWND window, const std::string& name) {
     char file[64];
     std::snprintf(file, sizeof file, "%02d-%s.png", ++shotNumber, name.c_str());
-    if (driver::saveScreenshot(file)) {
-        say(std::string("  screenshot ") + file);
+    if (!driver::saveScreenshot(window, file)) {
+        say(std::string("screenshot ") + file + " failed or shows nothing");
+        return false;
     }
+    say(std::string("  screenshot ") + file);
+    return true;
 }
 
 struct Started {
@@ -69,14 +73,16 @@ HWND waitForDialog(const Started& started, TextId title) {
 }
 
 // Answers a question box of the launcher when it comes; some only come on a fresh machine.
-void answerIfAsked(const Started& started, TextId caption, int button, DWORD timeoutMs) {
+bool answerIfAsked(const Started& started, TextId caption, int button, DWORD timeoutMs) {
     driver::MessageBoxSeen box;
-    if (driver::readMessageBox(started.info.dwProcessId, translate(caption), box, timeoutMs)) {
-        say("  \"" + box.caption + "\": " + box.text);
-        shot("question");
-        driver::clickControl(box.window, button);
-        driver::waitForWindowGone(box.window);
+    if (!driver::readMessageBox(started.info.dwProcessId, translate(caption), box, timeoutMs)) {
+        return true;
     }
+    say("  \"" + box.caption + "\": " + box.text);
+    const bool shown = shot(box.window, "question");
+    driver::clickControl(box.window, button);
+    driver::waitForWindowGone(box.window);
+    return shown;
 }
 
 bool install(const std::string& cd) {
@@ -86,26 +92,26 @@ bool install(const std::string& cd) {
         return false;
     }
     HWND main = waitForDialog(launcher, TEXT_LAUNCHER_TITLE);
-    if (main == nullptr) {
+    if (main == nullptr || !shot(main, "launcher-from-cd")) {
         return false;
     }
-    shot("launcher-from-cd");
     say("Install.");
     driver::clickControl(main, IDC_INSTALL_PLAY);
     HWND installGame = waitForDialog(launcher, TEXT_INSTALL_GAME_TITLE);
-    if (installGame == nullptr) {
+    if (installGame == nullptr || !shot(installGame, "install-game")) {
         return false;
     }
-    shot("install-game");
     say("  into " + driver::controlText(installGame, IDC_INSTALL_PATH) + ", " +
         driver::controlText(installGame, IDC_REQUIRED_BYTES) + " needed, " +
         driver::controlText(installGame, IDC_AVAILABLE_BYTES) + " free");
     driver::clickControl(installGame, IDC_INSTALL);
-    answerIfAsked(launcher, TEXT_CREATE_DIRECTORY_CAPTION, IDYES, 3000);
+    if (!answerIfAsked(launcher, TEXT_CREATE_DIRECTORY_CAPTION, IDYES, 3000)) {
+        return false;
+    }
     // A small product copies in a blink: the progress window is caught only when it lingers.
-    if (driver::waitForWindow(launcher.info.dwProcessId, DIALOG,
-                              translate(TEXT_PROGRESS_INSTALLING), 2000) != nullptr) {
-        shot("installing");
+    if (HWND progress = driver::waitForWindow(launcher.info.dwProcessId, DIALOG,
+                                              translate(TEXT_PROGRESS_INSTALLING), 2000)) {
+        shot(progress, "installing");
     }
     const DWORD code = waitForExit(launcher, INSTALL_WAIT_MS);
     say("The launcher closed after the install with exit code " + std::to_string(code) + ".");
@@ -126,18 +132,19 @@ bool playInstalledGame() {
         return false;
     }
     HWND main = waitForDialog(launcher, TEXT_LAUNCHER_TITLE);
-    if (main == nullptr) {
+    if (main == nullptr || !shot(main, "launcher-installed")) {
         return false;
     }
-    shot("launcher-installed");
     say("Play (button reads \"" + driver::controlText(main, IDC_INSTALL_PLAY) + "\").");
     driver::clickControl(main, IDC_INSTALL_PLAY);
-    if (HWND game = driver::waitForWindow(0, "DarkTideStandIn", nullptr)) {
-        shot("playing");
-        driver::waitForWindowGone(game);
+    HWND game = driver::waitForWindow(0, "DarkTideStandIn", nullptr);
+    if (game == nullptr || !shot(game, "playing")) {
+        return false;
     }
-    driver::waitForWindowVisible(main);
-    shot("back-from-the-game");
+    driver::waitForWindowGone(game);
+    if (!driver::waitForWindowVisible(main) || !shot(main, "back-from-the-game")) {
+        return false;
+    }
     say("Quit.");
     driver::clickControl(main, IDCANCEL);
     return waitForExit(launcher, driver::DEFAULT_WAIT_MS) == 0;
