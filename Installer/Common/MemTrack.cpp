@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -62,6 +63,14 @@ MemTrackRecord* findIn(MemTrackRecord* list, const void* pointer) {
     return nullptr;
 }
 
+[[noreturn]] void reportNotLive(const void* pointer) {
+    if (const MemTrackRecord* released = findIn(track.deletedRecords, pointer)) {
+        fatal("MemTrack::del double delete: %p %08d %08d %s", released->pointer,
+              static_cast<int>(released->size), static_cast<int>(released->line), released->file);
+    }
+    fatal("MemTrack::del non-recorded allocation: %p", pointer);
+}
+
 } // namespace
 
 void MemTrack::init() {
@@ -71,6 +80,17 @@ void MemTrack::init() {
     track.allocationCount = 0;
     track.liveBytes = 0;
     track.enabled = true;
+}
+
+void MemTrack::reset() {
+    for (MemTrackRecord* list : {track.liveRecords, track.deletedRecords}) {
+        while (list != nullptr) {
+            MemTrackRecord* next = list->next;
+            std::free(list);
+            list = next;
+        }
+    }
+    track = TrackState{};
 }
 
 void MemTrack::add(void* heapBlock, std::int32_t size, const char* file, std::int32_t line) {
@@ -98,12 +118,7 @@ void MemTrack::del(void* pointer) {
     }
     MemTrackRecord* record = unlinkLive(pointer);
     if (record == nullptr) {
-        if (const MemTrackRecord* released = findIn(track.deletedRecords, pointer)) {
-            fatal("MemTrack::del double delete: %p %08d %08d %s", released->pointer,
-                  static_cast<int>(released->size), static_cast<int>(released->line),
-                  released->file);
-        }
-        fatal("MemTrack::del non-recorded allocation: %p", pointer);
+        reportNotLive(pointer);
     }
     record->next = track.deletedRecords;
     track.deletedRecords = record;
@@ -122,6 +137,12 @@ void MemTrack::check() {
         if (!guardsIntact(record)) {
             fatal("MemTrack::check(%p) corrupt/overrun allocation", record->pointer);
         }
+    }
+}
+
+void MemTrack::expectLive(const void* pointer) {
+    if (track.enabled && findIn(track.liveRecords, pointer) == nullptr) {
+        reportNotLive(pointer);
     }
 }
 

@@ -26,9 +26,14 @@ struct MemTrackRecord {
 class MemTrack {
 public:
     static void init();
+    // Forgets every record and stops tracking, so that the next init starts from nothing (each
+    // test starts from a clean tracker). Blocks still live are no longer known to it.
+    static void reset();
     static void add(void* heapBlock, std::int32_t size, const char* file, std::int32_t line);
     static void del(void* pointer);
     static void check();
+    // Fatal, as a release would be, unless pointer is a live block (or tracking is off).
+    static void expectLive(const void* pointer);
     static void* newOwner(void* pointer, const char* file, std::int32_t line);
 
     static bool enabled();
@@ -60,6 +65,8 @@ template <class T> void trackedDelete(T* pointer) {
     if (pointer == nullptr) {
         return;
     }
+    // A second release must be reported before the destructor runs on released memory.
+    MemTrack::expectLive(pointer);
     pointer->~T();
     trackedRelease(const_cast<void*>(static_cast<const volatile void*>(pointer)));
 }

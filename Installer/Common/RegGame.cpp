@@ -5,6 +5,7 @@
 #include "FileIo.h"
 #include "MemTrack.h"
 #include "Misc.h"
+#include "PathText.h"
 #include "Registry.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -339,6 +340,10 @@ bool RegGame::save() {
 bool RegGame::validateInstall() {
     if (record.installed == 0) {
         return true;
+    }
+    // A relative or empty directory would be looked up in whatever folder the program runs from.
+    if (!isAbsoluteFolderPath(installDir())) {
+        return false;
     }
     char* setup = joinPath(installDir(), "setup.exe");
     const bool exists = fileExists(setup);

@@ -63,15 +63,34 @@ Program::~Program() {
         CloseHandle(info_.hThread);
         CloseHandle(info_.hProcess);
     }
+    if (job_ != nullptr) {
+        CloseHandle(job_); // ends every process still in the job
+    }
 }
 
 bool Program::start(const std::string& path, const std::string& arguments,
                     const std::string& folder) {
+    job_ = CreateJobObjectA(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job_ == nullptr ||
+        !SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        return false;
+    }
     std::string commandLine = "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    return CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.c_str(), &startup, &info_) != FALSE;
+    // Suspended until it is in the job, so that nothing it starts escapes.
+    if (!CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, folder.c_str(), &startup, &info_)) {
+        return false;
+    }
+    if (!AssignProcessToJobObject(job_, info_.hProcess)) {
+        TerminateProcess(info_.hProcess, 99);
+        return false;
+    }
+    ResumeThread(info_.hThread);
+    return true;
 }
 
 DWORD Program::waitForExit(DWORD timeoutMs) {

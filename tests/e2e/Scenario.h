@@ -8,7 +8,9 @@
 #include <initializer_list>
 #include <string>
 
-// A started program of the product; ended by force if a test leaves it running.
+// A started program of the product. It and every process it starts run in a job of their own:
+// whatever a test leaves running (a temporary uninstaller copy included) is ended with the job,
+// so that nothing holds the test's output open.
 class Program {
 public:
     Program() = default;
@@ -23,6 +25,7 @@ public:
 
 private:
     PROCESS_INFORMATION info_{};
+    HANDLE job_ = nullptr;
 };
 
 class Scenario : public ::testing::Test {

@@ -130,20 +130,35 @@ TEST_F(MemTrackTest, DamagedGuardIsFatalOnReleaseAndCheck) {
     }
 }
 
-TEST_F(MemTrackTest, DoubleDeleteNamesTheAllocation) {
-    const int line = __LINE__ + 1;
-    char* text = NEW char[36];
+// Releases pointer twice (in a death test) and expects the report of its first allocation.
+template <class T> void expectDoubleDeleteReport(T* pointer, int size, int line) {
     char expected[256];
     std::snprintf(expected, sizeof expected,
-                  "FATAL: MemTrack::del double delete: %p %08d %08d %s\n", static_cast<void*>(text),
-                  36, line, kSourcePath);
+                  "FATAL: MemTrack::del double delete: %p %08d %08d %s\n",
+                  static_cast<void*>(pointer), size, line, kSourcePath);
     EXPECT_DEATH(
         {
-            trackedDelete(text);
-            trackedDelete(text);
+            trackedDelete(pointer);
+            trackedDelete(pointer);
         },
         "^" + quoted(expected));
-    trackedDelete(text);
+    trackedDelete(pointer);
+}
+
+// An object that owns tracked memory: its destructor must not run again on released memory.
+struct BufferOwner {
+    char* buffer = NEW char[4];
+    ~BufferOwner() { trackedDelete(buffer); }
+};
+
+TEST_F(MemTrackTest, DoubleDeleteNamesTheAllocation) {
+    const int textLine = __LINE__ + 1;
+    char* text = NEW char[36];
+    expectDoubleDeleteReport(text, 36, textLine);
+
+    const int ownerLine = __LINE__ + 1;
+    BufferOwner* owner = NEW BufferOwner;
+    expectDoubleDeleteReport(owner, static_cast<int>(sizeof(BufferOwner)), ownerLine);
 }
 
 TEST_F(MemTrackTest, ReleaseOfUnknownAddressIsFatal) {

@@ -294,7 +294,15 @@ TEST_F(RegGameTest, ValidateInstallLooksForSetupExeOnlyWhenInstalled) {
     CreateDirectoryA((work + "Folder\\").c_str(), nullptr);
     CreateDirectoryA((work + "Folder\\setup.exe").c_str(), nullptr);
     writeFile(installDir + "setup.exe");
+    // Relative directories that would find a setup.exe from the working directory.
+    CreateDirectoryA((work + "Relative\\").c_str(), nullptr);
+    writeFile(work + "Relative\\setup.exe");
+    writeFile(work + "setup.exe");
     const Case cases[] = {
+        {"installed, relative directory", true, "Relative\\", false, false},
+        {"installed, empty directory", true, "", false, false},
+        {"installed, no trailing backslash", true, installDir.substr(0, installDir.size() - 1),
+         false, false},
         {"not installed, no directory", false, missing, false, true},
         {"installed, no directory", true, missing, false, false},
         {"installed with setup.exe", true, installDir, false, true},

@@ -52,13 +52,23 @@ void removeTree(const std::string& folder) {
 
 } // namespace
 
+// Always a folder of its own: death-test children end before removing theirs, and Wine hands
+// their process ids out again, so a name made of id and serial may already hold another log.
 RendererFolder::RendererFolder() {
     static int serial = 0;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    path_ = std::string(temp) + "starlance-video-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++serial) + "\\";
-    CreateDirectoryA(path_.c_str(), nullptr);
+    for (;;) {
+        path_ = std::string(temp) + "starlance-video-" + std::to_string(GetCurrentProcessId()) +
+                "-" + std::to_string(++serial) + "\\";
+        if (CreateDirectoryA(path_.c_str(), nullptr)) {
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            ADD_FAILURE() << "cannot make " << path_ << ": error " << GetLastError();
+            return;
+        }
+    }
 }
 
 RendererFolder::~RendererFolder() {
