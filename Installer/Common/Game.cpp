@@ -256,7 +256,9 @@ void registerInstallation() {
     RegGame::setInstalled(true);
     RegGame::setInstallSize(installType);
     RegGame::save();
-    RegGame::createUninstallEntry();
+    if (RegGame::createUninstallEntry()) {
+        RegGame::describeUninstallEntry(installSizes[installType]);
+    }
 }
 
 // Copies the game and then the program group with one progress bar. A game that could not be

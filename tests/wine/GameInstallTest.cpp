@@ -253,6 +253,10 @@ TEST_F(GameInstallTest, FullInstallCopiesRegistersAndMakesTheShortcuts) {
     EXPECT_EQ(storedText(GAME_KEY, "Installed From:"), cd);
     EXPECT_EQ(storedText(UNINSTALL_KEY, "DisplayName"), "Starlance Dark Tide");
     EXPECT_EQ(storedText(UNINSTALL_KEY, "UninstallString"), target + "uninstal.exe");
+    EXPECT_EQ(storedText(UNINSTALL_KEY, "DisplayIcon"), target + "Launcher.exe,0");
+    EXPECT_EQ(storedText(UNINSTALL_KEY, "InstallLocation"), target);
+    // Add/Remove Programs counts whole KiB: a started one counts.
+    EXPECT_EQ(storedNumber(UNINSTALL_KEY, "EstimatedSize"), (std::stoll(required) + 1023) / 1024);
     EXPECT_TRUE(IsWindowVisible(mainWindow));
     EXPECT_EQ(HwndStack::top(), mainWindow);
 }
