@@ -9,6 +9,8 @@
 
 #include <shlobj.h>
 
+#include <fstream>
+
 namespace {
 
 constexpr const char* DIALOG = "#32770";
@@ -270,6 +272,74 @@ TEST_F(InstallScenario, WinesAddRemoveProgramsUninstallsAndKeepsAnotherProduct) 
     EXPECT_EQ(addRemove.waitForExit(), 0u);
     EXPECT_TRUE(pathPresent(OTHER_GROUP_FOLDER));
     EXPECT_TRUE(keyPresent(VENDOR_KEY));
+}
+
+// Runs only inside tests/e2e/menu-builder-scenario: a prefix of its own whose menu builder is on,
+// with the Linux desktop's folders in a scratch folder.
+class MenuBuilderScenario : public InstallScenario {
+protected:
+    static std::string environment(const char* name) {
+        char value[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+        return length > 0 && length < sizeof value ? std::string(value) + "\\" : "";
+    }
+
+    // Waits until the file is there (present) or gone; whether it got so.
+    static bool waitUntil(const std::string& path, bool present) {
+        for (int i = 0; i < 1000 && pathPresent(path) != present; ++i) {
+            Sleep(10);
+        }
+        return pathPresent(path) == present;
+    }
+
+    // Leaves a copy of the shortcut and what lnkinfo must read in it for the calling script.
+    void leaveForLnkinfo(const std::string& link, const char* name, const std::string& target,
+                         const std::string& description) {
+        const std::string left = environment("STARLANCE_LEFT") + name;
+        ASSERT_TRUE(CopyFileA(link.c_str(), (left + ".lnk").c_str(), FALSE)) << link;
+        std::ofstream expected(left + ".expected");
+        expected << "Local path: " << target << "\n"
+                 << "Working directory: " << installFolder().substr(0, installFolder().size() - 1)
+                 << "\n"
+                 << "Description: " << description << "\n";
+    }
+};
+
+TEST_F(MenuBuilderScenario, TheGroupIsInTheDesktopsMenuAndTheIconOnItsDesktopUntilRemoved) {
+    const std::string menu = environment("STARLANCE_MENU_ENTRIES");
+    ASSERT_NE(menu, "") << "run through tests/e2e/menu-builder-scenario";
+    const std::string entries[] = {
+        menu + "Programs\\Kelvane\\SL Dark Tide\\Starlance Dark Tide.desktop",
+        // Wine's own desktop folder is the Linux desktop.
+        shellFolder(CSIDL_DESKTOPDIRECTORY) + "Dark Tide.desktop",
+    };
+    install();
+    for (const std::string& entry : entries) {
+        ASSERT_TRUE(waitUntil(entry, true)) << entry;
+        EXPECT_NE(readFile(entry).find("[Desktop Entry]"), std::string::npos) << entry;
+    }
+    EXPECT_NE(readFile(entries[0]).find("Name=Starlance Dark Tide"), std::string::npos);
+    leaveForLnkinfo(GROUP_FOLDER + "Starlance Dark Tide.lnk", "group",
+                    installFolder() + "Launcher.exe", text(TEXT_LAUNCHER_SHORTCUT_DESCRIPTION));
+    leaveForLnkinfo(DESKTOP_LINK, "desktop", installFolder() + "DarkTide.exe",
+                    text(TEXT_PRODUCT_NAME));
+
+    addSavedGameAndScores();
+    Program addRemove;
+    ASSERT_TRUE(addRemove.start(systemFolder() + "uninstaller.exe",
+                                std::string("--remove \"") + ENTRY_NAME + "\"", scratchFolder()));
+    answerTheUninstaller();
+    expectEverythingRemoved();
+    EXPECT_EQ(addRemove.waitForExit(), 0u);
+    // Wine drops the entries of removed shortcuts when its session starts, as this does; its
+    // menu builder is a 64-bit program only.
+    Program refresh;
+    ASSERT_TRUE(
+        refresh.start(windowsFolder("sysnative\\winemenubuilder.exe"), "-r", productFolder()));
+    EXPECT_EQ(refresh.waitForExit(), 0u);
+    for (const std::string& entry : entries) {
+        EXPECT_TRUE(waitUntil(entry, false)) << entry;
+    }
 }
 
 TEST_F(InstallScenario, ACommandLineLetterMovesTheSourceDrive) {
