@@ -15,6 +15,8 @@
 #include "Translate.h"
 #include "resource.h"
 
+#include <shlobj.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -95,6 +97,53 @@ bool windowsDirectory(char* destination, std::size_t capacity) {
         getWindowsDirectory(folder, size, 0) && joinInto(destination, capacity, folder, "");
     trackedDelete(folder);
     return read;
+}
+
+// --- Where the shortcuts go ---
+
+// The program group and the desktop icon go where the shell shows them to every user: the
+// installation is per machine. Earlier builds put them below the Windows directory, which
+// neither the shell nor Wine's menu integration reads; that place is only the fallback now.
+struct ShortcutFolder {
+    int shellFolder;
+    TextId windowsSubfolder;
+};
+
+constexpr ShortcutFolder PROGRAMS_FOLDER{CSIDL_COMMON_PROGRAMS, TEXT_PROGRAMS_SUBFOLDER};
+constexpr ShortcutFolder DESKTOP_FOLDER{CSIDL_COMMON_DESKTOPDIRECTORY, TEXT_DESKTOP_SUBFOLDER};
+
+bool windowsShortcutFolder(const ShortcutFolder& folder, char* destination, std::size_t capacity) {
+    return windowsDirectory(destination, capacity) &&
+           appendFolder(destination, capacity, translate(folder.windowsSubfolder));
+}
+
+// The shell's folder with one trailing backslash; the Windows-directory one when the shell
+// names none (or names one that does not exist).
+bool shortcutFolder(const ShortcutFolder& folder, char* destination, std::size_t capacity) {
+    char shell[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, folder.shellFolder, nullptr, SHGFP_TYPE_CURRENT, shell) != S_OK) {
+        return windowsShortcutFolder(folder, destination, capacity);
+    }
+    return joinInto(destination, capacity, shell, "") && appendFolder(destination, capacity, "");
+}
+
+bool desktopLinkIn(const char* folder, char* destination, std::size_t capacity) {
+    return joinInto(destination, capacity, folder, "") &&
+           appendText(destination, capacity, DESKTOP_SHORTCUT);
+}
+
+// Deletes the group's files and its shortcut below programs, with the folders they empty.
+void removeProgramGroupFrom(char* programs) {
+    char script[INSTALL_PATH_CAPACITY];
+    ConfigParser group;
+    if (joinInto(script, sizeof script, RegGame::installDir(), GROUP_SCRIPT) &&
+        group.load(script, false, false) &&
+        appendFolder(programs, INSTALL_WORK_CAPACITY, GROUP_FOLDER)) {
+        group.deleteAll(programs);
+        if (appendText(programs, INSTALL_WORK_CAPACITY, GROUP_SHORTCUT)) {
+            FileTransfer::deleteFile(programs, true, false);
+        }
+    }
 }
 
 // --- Install Game dialog ---
@@ -256,7 +305,9 @@ void registerInstallation() {
     RegGame::setInstalled(true);
     RegGame::setInstallSize(installType);
     RegGame::save();
-    RegGame::createUninstallEntry();
+    if (RegGame::createUninstallEntry()) {
+        RegGame::describeUninstallEntry(installSizes[installType]);
+    }
 }
 
 // Copies the game and then the program group with one progress bar. A game that could not be
@@ -383,22 +434,21 @@ void Game::findDefaultInstallPath(char* destination, std::size_t capacity) {
 }
 
 bool Game::programGroupPath(char* destination, std::size_t capacity) {
-    if (!windowsDirectory(destination, capacity)) {
+    if (!shortcutFolder(PROGRAMS_FOLDER, destination, capacity)) {
         messageBox("(GAME (2)) Could not get windows directory", "Icon Creation Error",
                    MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    return appendFolder(destination, capacity, translate(TEXT_PROGRAMS_SUBFOLDER)) &&
-           appendFolder(destination, capacity, GROUP_FOLDER);
+    return appendFolder(destination, capacity, GROUP_FOLDER);
 }
 
 bool Game::desktopLinkPath(char* destination, std::size_t capacity) {
-    return windowsDirectory(destination, capacity) &&
-           appendFolder(destination, capacity, translate(TEXT_DESKTOP_SUBFOLDER)) &&
-           appendText(destination, capacity, DESKTOP_SHORTCUT);
+    char folder[SHORTCUT_PATH_CAPACITY];
+    return shortcutFolder(DESKTOP_FOLDER, folder, sizeof folder) &&
+           desktopLinkIn(folder, destination, capacity);
 }
 
-// The desktop folder below the Windows directory may not exist yet: it is made first.
+// The fallback desktop folder below the Windows directory may not exist yet: it is made first.
 void Game::createDesktopLink() {
     char link[SHORTCUT_PATH_CAPACITY];
     char target[SHORTCUT_PATH_CAPACITY];
@@ -457,31 +507,30 @@ bool Game::uninstall(bool ask) {
     return true;
 }
 
+// From the shell's desktop, and from where earlier builds put it.
 void Game::removeDesktopLink() {
     char link[SHORTCUT_PATH_CAPACITY];
     if (desktopLinkPath(link, sizeof link)) {
         FileTransfer::deleteFile(link, false, false);
     }
+    char folder[SHORTCUT_PATH_CAPACITY];
+    if (windowsShortcutFolder(DESKTOP_FOLDER, folder, sizeof folder) &&
+        desktopLinkIn(folder, link, sizeof link)) {
+        FileTransfer::deleteFile(link, false, false);
+    }
 }
 
+// From the shell's programs folder, and from where earlier builds put it.
 void Game::removeProgramGroup() {
     char* folder = NEW char[INSTALL_WORK_CAPACITY];
-    if (!windowsDirectory(folder, INSTALL_WORK_CAPACITY)) {
+    if (shortcutFolder(PROGRAMS_FOLDER, folder, INSTALL_WORK_CAPACITY)) {
+        removeProgramGroupFrom(folder);
+    }
+    if (windowsShortcutFolder(PROGRAMS_FOLDER, folder, INSTALL_WORK_CAPACITY)) {
+        removeProgramGroupFrom(folder);
+    } else {
         messageBox("(GAME (3)) Could not get windows directory", "Icon Creation Error",
                    MB_OK | MB_ICONEXCLAMATION);
-        trackedDelete(folder);
-        return;
-    }
-    char script[INSTALL_PATH_CAPACITY];
-    ConfigParser programs;
-    if (appendFolder(folder, INSTALL_WORK_CAPACITY, translate(TEXT_PROGRAMS_SUBFOLDER)) &&
-        joinInto(script, sizeof script, RegGame::installDir(), GROUP_SCRIPT) &&
-        programs.load(script, false, false) &&
-        appendFolder(folder, INSTALL_WORK_CAPACITY, GROUP_FOLDER)) {
-        programs.deleteAll(folder);
-        if (appendText(folder, INSTALL_WORK_CAPACITY, GROUP_SHORTCUT)) {
-            FileTransfer::deleteFile(folder, true, false);
-        }
     }
     trackedDelete(folder);
 }

@@ -9,6 +9,7 @@
 #include "Registry.h"
 #include "TextIds.h"
 #include "Translate.h"
+#include "Version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,9 @@ constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\RegGam
 constexpr const char* kVendorPath = VENDOR_KEY "\\";
 constexpr const char* kGameKeyPath = VENDOR_KEY "\\" GAME_TITLE;
 constexpr const char* kUninstallBase = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The launcher's first icon stands for the game in Add/Remove Programs.
+constexpr const char* kDisplayIcon = "Launcher.exe,0";
+constexpr std::uint64_t kKibibyte = 1024;
 constexpr const char* kInstallDirValue = "Installed To:";
 constexpr const char* kExtraFileCountValue = "Extra File Count";
 constexpr const char* kDefaultExtraFiles[] = {"register.bin", "episode.bin", "inputmap.out"};
@@ -495,6 +499,35 @@ bool RegGame::createUninstallEntry() {
     }
     trackedDelete(path);
     return written;
+}
+
+namespace {
+
+// Add/Remove Programs counts in KiB; a size beyond its 32-bit field shows as the largest.
+std::int32_t kibibytesOf(std::uint64_t bytes) {
+    const std::uint64_t kibibytes = bytes / kKibibyte + (bytes % kKibibyte != 0 ? 1 : 0);
+    return static_cast<std::int32_t>(kibibytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : kibibytes);
+}
+
+} // namespace
+
+void RegGame::describeUninstallEntry(std::uint64_t installedBytes) {
+    char* path = uninstallKeyPath();
+    Registry entry;
+    if (entry.open(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS)) {
+        char* icon = joinPath(installDir(), kDisplayIcon);
+        writeText(entry, "DisplayIcon", icon);
+        writeText(entry, "DisplayVersion", STARLANCE_VERSION_TEXT);
+        writeText(entry, "Publisher", STARLANCE_COMPANY);
+        writeText(entry, "InstallLocation", installDir());
+        writeText(entry, "URLInfoAbout", STARLANCE_WEB_SITE);
+        writeNumber(entry, "EstimatedSize", kibibytesOf(installedBytes));
+        writeNumber(entry, "NoModify", 1);
+        writeNumber(entry, "NoRepair", 1);
+        entry.close();
+        trackedDelete(icon);
+    }
+    trackedDelete(path);
 }
 
 bool RegGame::removeUninstallEntry() {

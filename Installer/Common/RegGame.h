@@ -42,6 +42,9 @@ public:
     // The uninstall entry's sub-key path, a tracked string the caller releases.
     static char* uninstallKeyPath();
     static bool createUninstallEntry();
+    // The entry's further values, which Add/Remove Programs shows and uses; each is written on
+    // its own, and one that cannot be written is left out without a word.
+    static void describeUninstallEntry(std::uint64_t installedBytes);
     static bool removeUninstallEntry();
 
     static void loadExtraFiles();

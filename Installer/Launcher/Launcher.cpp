@@ -11,6 +11,7 @@
 #include "Registry.h"
 #include "TextIds.h"
 #include "Translate.h"
+#include "Version.h"
 #include "Video.h"
 #include "Win.h"
 #include "resource.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Launcher\\Launcher";
 
 constexpr const char* DIRECTX_KEY = "SOFTWARE\\Microsoft\\DirectX";
-constexpr const char* PRODUCT_WEB_SITE = "https://www.starlance-darktide.example/";
+constexpr const char* PRODUCT_WEB_SITE = STARLANCE_WEB_SITE;
 constexpr const char* README_FILE = "readme.txt";
 constexpr const char* MANUAL_FILE = "Dark_Tide.hlp";
 constexpr const char* OPENGL_SETUP = "OGLsetup.exe";

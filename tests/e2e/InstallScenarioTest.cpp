@@ -2,19 +2,27 @@
 #include "CommandOutput.h"
 #include "RegGame.h"
 #include "Scenario.h"
+#include "ShellFolders.h"
+#include "TempTree.h"
 #include "TextIds.h"
 #include "resource.h"
+
+#include <shlobj.h>
+
+#include <fstream>
 
 namespace {
 
 constexpr const char* DIALOG = "#32770";
-constexpr const char* GROUP_FOLDER = "C:\\windows\\Start Menu\\Programs\\Kelvane\\SL Dark Tide\\";
-constexpr const char* KELVANE_FOLDER = "C:\\windows\\Start Menu\\Programs\\Kelvane\\";
-constexpr const char* DESKTOP_LINK = "C:\\windows\\Desktop\\Dark Tide.lnk";
+const std::string GROUP_FOLDER = shellProgramGroup();
+const std::string KELVANE_FOLDER = shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane\\";
+const std::string DESKTOP_LINK = shellDesktopLink();
 constexpr const char* VENDOR_KEY = "Software\\Kelvane";
 constexpr const char* OTHER_PRODUCT_KEY = "Software\\Kelvane\\Other Game";
-constexpr const char* OTHER_GROUP_FOLDER = "C:\\windows\\Start Menu\\Programs\\Kelvane\\Other Game";
+const std::string OTHER_GROUP_FOLDER = KELVANE_FOLDER + "Other Game";
 constexpr const char* ENTRY_NAME = "Starlance Dark Tide";
+constexpr const char* UNINSTALL_KEY =
+    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
 
 std::string systemFolder() {
     char folder[MAX_PATH];
@@ -53,7 +61,7 @@ class OtherProduct {
 public:
     OtherProduct() {
         HKEY key;
-        made_ = CreateDirectoryA(OTHER_GROUP_FOLDER, nullptr) &&
+        made_ = CreateDirectoryA(OTHER_GROUP_FOLDER.c_str(), nullptr) &&
                 RegCreateKeyExA(HKEY_LOCAL_MACHINE, OTHER_PRODUCT_KEY, 0, nullptr, 0,
                                 KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0;
         if (made_) {
@@ -63,8 +71,8 @@ public:
     OtherProduct(const OtherProduct&) = delete;
     OtherProduct& operator=(const OtherProduct&) = delete;
     ~OtherProduct() {
-        RemoveDirectoryA(OTHER_GROUP_FOLDER);
-        RemoveDirectoryA(KELVANE_FOLDER);
+        RemoveDirectoryA(OTHER_GROUP_FOLDER.c_str());
+        RemoveDirectoryA(KELVANE_FOLDER.c_str());
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, OTHER_PRODUCT_KEY);
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, VENDOR_KEY);
     }
@@ -196,9 +204,20 @@ TEST_F(InstallScenario, InstallCopiesRegistersAndLinksTheGame) {
     EXPECT_STREQ(RegGame::videoCardDescription(), "Software");
     EXPECT_EQ(RegGame::videoCardNumber(), 6);
 
-    EXPECT_TRUE(pathPresent(std::string(GROUP_FOLDER) + "Starlance Dark Tide.lnk"));
-    EXPECT_TRUE(pathPresent(std::string(GROUP_FOLDER) + "readme.txt"));
+    EXPECT_TRUE(pathPresent(GROUP_FOLDER + "Starlance Dark Tide.lnk"));
+    EXPECT_TRUE(pathPresent(GROUP_FOLDER + "readme.txt"));
     EXPECT_TRUE(pathPresent(DESKTOP_LINK));
+    EXPECT_FALSE(pathPresent(oldProgramGroup()));
+    EXPECT_FALSE(pathPresent(oldDesktopLink()));
+
+    const std::string entry = commandOutput(std::string("reg query \"") + UNINSTALL_KEY + "\"");
+    for (const char* value :
+         {"DisplayName", "UninstallString", "DisplayIcon", "DisplayVersion", "Publisher",
+          "InstallLocation", "EstimatedSize", "NoModify", "NoRepair", "URLInfoAbout"}) {
+        EXPECT_NE(entry.find(std::string("    ") + value + "    "), std::string::npos)
+            << value << " in\n"
+            << entry;
+    }
 
     expectTheLauncherOffers(TEXT_PLAY);
 }
@@ -206,6 +225,15 @@ TEST_F(InstallScenario, InstallCopiesRegistersAndLinksTheGame) {
 TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {
     install();
     addSavedGameAndScores();
+    // What an installation by an earlier build left below the Windows directory.
+    const std::string leftovers[] = {oldProgramGroup() + "readme.txt",
+                                     oldProgramGroup() + "Starlance Dark Tide.lnk",
+                                     oldDesktopLink()};
+    for (const std::string& file : leftovers) {
+        SHCreateDirectoryExA(nullptr, file.substr(0, file.rfind('\\')).c_str(), nullptr);
+        ASSERT_TRUE(CopyFileA((installFolder() + "readme.txt").c_str(), file.c_str(), FALSE))
+            << file;
+    }
     const std::string listing = commandOutput("uninstaller --list");
     EXPECT_NE(listing.find(ENTRY_NAME), std::string::npos) << listing;
 
@@ -217,6 +245,12 @@ TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {
     answerTheUninstaller();
     expectEverythingRemoved();
     EXPECT_FALSE(pathPresent(KELVANE_FOLDER)) << "it held nothing else";
+    for (const std::string& file : leftovers) {
+        EXPECT_FALSE(pathPresent(file)) << file;
+    }
+    EXPECT_FALSE(pathPresent(windowsFolder("Start Menu\\Programs\\Kelvane")));
+    removeTree(windowsFolder("Start Menu"));
+    removeTree(windowsFolder("Desktop"));
     EXPECT_FALSE(keyPresent(VENDOR_KEY)) << "it held nothing else";
 
     // From a CD whose archives the install did not move away.
@@ -238,6 +272,74 @@ TEST_F(InstallScenario, WinesAddRemoveProgramsUninstallsAndKeepsAnotherProduct) 
     EXPECT_EQ(addRemove.waitForExit(), 0u);
     EXPECT_TRUE(pathPresent(OTHER_GROUP_FOLDER));
     EXPECT_TRUE(keyPresent(VENDOR_KEY));
+}
+
+// Runs only inside tests/e2e/menu-builder-scenario: a prefix of its own whose menu builder is on,
+// with the Linux desktop's folders in a scratch folder.
+class MenuBuilderScenario : public InstallScenario {
+protected:
+    static std::string environment(const char* name) {
+        char value[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+        return length > 0 && length < sizeof value ? std::string(value) + "\\" : "";
+    }
+
+    // Waits until the file is there (present) or gone; whether it got so.
+    static bool waitUntil(const std::string& path, bool present) {
+        for (int i = 0; i < 1000 && pathPresent(path) != present; ++i) {
+            Sleep(10);
+        }
+        return pathPresent(path) == present;
+    }
+
+    // Leaves a copy of the shortcut and what lnkinfo must read in it for the calling script.
+    void leaveForLnkinfo(const std::string& link, const char* name, const std::string& target,
+                         const std::string& description) {
+        const std::string left = environment("STARLANCE_LEFT") + name;
+        ASSERT_TRUE(CopyFileA(link.c_str(), (left + ".lnk").c_str(), FALSE)) << link;
+        std::ofstream expected(left + ".expected");
+        expected << "Local path: " << target << "\n"
+                 << "Working directory: " << installFolder().substr(0, installFolder().size() - 1)
+                 << "\n"
+                 << "Description: " << description << "\n";
+    }
+};
+
+TEST_F(MenuBuilderScenario, TheGroupIsInTheDesktopsMenuAndTheIconOnItsDesktopUntilRemoved) {
+    const std::string menu = environment("STARLANCE_MENU_ENTRIES");
+    ASSERT_NE(menu, "") << "run through tests/e2e/menu-builder-scenario";
+    const std::string entries[] = {
+        menu + "Programs\\Kelvane\\SL Dark Tide\\Starlance Dark Tide.desktop",
+        // Wine's own desktop folder is the Linux desktop.
+        shellFolder(CSIDL_DESKTOPDIRECTORY) + "Dark Tide.desktop",
+    };
+    install();
+    for (const std::string& entry : entries) {
+        ASSERT_TRUE(waitUntil(entry, true)) << entry;
+        EXPECT_NE(readFile(entry).find("[Desktop Entry]"), std::string::npos) << entry;
+    }
+    EXPECT_NE(readFile(entries[0]).find("Name=Starlance Dark Tide"), std::string::npos);
+    leaveForLnkinfo(GROUP_FOLDER + "Starlance Dark Tide.lnk", "group",
+                    installFolder() + "Launcher.exe", text(TEXT_LAUNCHER_SHORTCUT_DESCRIPTION));
+    leaveForLnkinfo(DESKTOP_LINK, "desktop", installFolder() + "DarkTide.exe",
+                    text(TEXT_PRODUCT_NAME));
+
+    addSavedGameAndScores();
+    Program addRemove;
+    ASSERT_TRUE(addRemove.start(systemFolder() + "uninstaller.exe",
+                                std::string("--remove \"") + ENTRY_NAME + "\"", scratchFolder()));
+    answerTheUninstaller();
+    expectEverythingRemoved();
+    EXPECT_EQ(addRemove.waitForExit(), 0u);
+    // Wine drops the entries of removed shortcuts when its session starts, as this does; its
+    // menu builder is a 64-bit program only.
+    Program refresh;
+    ASSERT_TRUE(
+        refresh.start(windowsFolder("sysnative\\winemenubuilder.exe"), "-r", productFolder()));
+    EXPECT_EQ(refresh.waitForExit(), 0u);
+    for (const std::string& entry : entries) {
+        EXPECT_TRUE(waitUntil(entry, false)) << entry;
+    }
 }
 
 TEST_F(InstallScenario, ACommandLineLetterMovesTheSourceDrive) {

@@ -6,6 +6,7 @@
 #include "InstallerTest.h"
 #include "RegGame.h"
 #include "Screenshot.h"
+#include "ShellFolders.h"
 #include "ShellLink.h"
 #include "StoredValues.h"
 #include "TempTree.h"
@@ -17,6 +18,8 @@
 #include "resource.h"
 
 #include <gtest/gtest.h>
+
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
@@ -32,14 +35,8 @@ constexpr const char* GAME_KEY = "Software\\Kelvane\\Starlance Dark Tide";
 constexpr const char* UNINSTALL_KEY =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
 
-std::string windowsFolder(const char* sub) {
-    char windows[MAX_PATH];
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    return std::string(windows) + "\\" + sub;
-}
-
-const std::string GROUP = windowsFolder("Start Menu\\Programs\\Kelvane\\SL Dark Tide\\");
-const std::string DESKTOP_LINK = windowsFolder("Desktop\\Dark Tide.lnk");
+const std::string GROUP = shellProgramGroup();
+const std::string DESKTOP_LINK = shellDesktopLink();
 
 std::string lower(std::string text) {
     for (char& c : text) {
@@ -143,6 +140,8 @@ protected:
         DestroyWindow(mainWindow);
     }
     static void removeInstallTraces() {
+        removeTree(shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane");
+        DeleteFileA(DESKTOP_LINK.c_str());
         removeTree(windowsFolder("Start Menu"));
         removeTree(windowsFolder("Desktop"));
         removeTree("C:\\Games");
@@ -253,6 +252,10 @@ TEST_F(GameInstallTest, FullInstallCopiesRegistersAndMakesTheShortcuts) {
     EXPECT_EQ(storedText(GAME_KEY, "Installed From:"), cd);
     EXPECT_EQ(storedText(UNINSTALL_KEY, "DisplayName"), "Starlance Dark Tide");
     EXPECT_EQ(storedText(UNINSTALL_KEY, "UninstallString"), target + "uninstal.exe");
+    EXPECT_EQ(storedText(UNINSTALL_KEY, "DisplayIcon"), target + "Launcher.exe,0");
+    EXPECT_EQ(storedText(UNINSTALL_KEY, "InstallLocation"), target);
+    // Add/Remove Programs counts whole KiB: a started one counts.
+    EXPECT_EQ(storedNumber(UNINSTALL_KEY, "EstimatedSize"), (std::stoll(required) + 1023) / 1024);
     EXPECT_TRUE(IsWindowVisible(mainWindow));
     EXPECT_EQ(HwndStack::top(), mainWindow);
 }
@@ -412,9 +415,22 @@ TEST_F(GameInstallTest, AGameThatCannotBeCopiedWholeIsNotInstalled) {
     expectNothingRegistered();
 }
 
-// The sub-paths of the text table join the Windows directory with one backslash each,
-// whether or not they carry backslashes of their own.
-TEST_F(GameInstallTest, ShortcutFoldersJoinTheirPartsWithOneBackslash) {
+TEST_F(GameInstallTest, ShortcutsGoWhereTheShellShowsThemToEveryUser) {
+    char path[INSTALL_WORK_CAPACITY];
+    ASSERT_TRUE(Game::programGroupPath(path, sizeof path));
+    EXPECT_EQ(std::string(path), GROUP);
+    ASSERT_TRUE(Game::desktopLinkPath(path, sizeof path));
+    EXPECT_EQ(std::string(path), DESKTOP_LINK);
+    // Wine's names of these folders: what its menu integration reads.
+    EXPECT_EQ(lower(GROUP),
+              "c:\\programdata\\microsoft\\windows\\start menu\\programs\\kelvane\\sl dark tide\\");
+    EXPECT_EQ(lower(DESKTOP_LINK), "c:\\users\\public\\desktop\\dark tide.lnk");
+}
+
+// Without the shell's folders, the sub-paths of the text table join the Windows directory with
+// one backslash each, whether or not they carry backslashes of their own.
+TEST_F(GameInstallTest, WithoutTheShellsFoldersShortcutsGoBelowTheWindowsDirectory) {
+    ShellFoldersAbsent absent;
     const std::string windows = windowsFolder("");
     struct Case {
         const char* programs;

@@ -4,17 +4,40 @@
 #include "Game.h"
 #include "InstallerTest.h"
 #include "RegGame.h"
+#include "ShellFolders.h"
 #include "TempTree.h"
 #include "TextIds.h"
 #include "Translate.h"
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <string>
 
 namespace {
 
 constexpr const char* INSTALLED = "Dark Tide\\";
+
+// A file at an absolute path, with its folders.
+bool plant(const std::string& path) {
+    const std::string folder = path.substr(0, path.rfind('\\'));
+    SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(file);
+    return file != INVALID_HANDLE_VALUE;
+}
+
+bool present(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void removeShortcutTraces() {
+    removeTree(shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane");
+    DeleteFileA(shellDesktopLink().c_str());
+    removeTree(windowsFolder("Start Menu"));
+    removeTree(windowsFolder("Desktop"));
+}
 
 class GameUninstallTest : public InstallerTest {
 protected:
@@ -93,6 +116,36 @@ TEST_F(GameUninstallTest, WithoutSavedGamesNothingIsAskedAndTheEmptiedFolderGoes
     EXPECT_EQ(boxes.stop().size(), 0u);
     EXPECT_FALSE(tree.exists("Dark Tide")) << "no *.dkt file must still let the folder go";
     EXPECT_TRUE(tree.exists("keep.txt"));
+}
+
+// An installation of this build beside the leftovers of one made by an earlier build, and another
+// product of the same maker that keeps its group.
+TEST_F(GameUninstallTest, TheShortcutsGoFromTheShellsFoldersAndFromWhereEarlierBuildsPutThem) {
+    removeShortcutTraces();
+    tree.write("Dark Tide\\programs.cfg", "readme.txt \"\"\r\n");
+    const std::string shortcuts[] = {
+        shellProgramGroup() + "readme.txt",
+        shellProgramGroup() + "Starlance Dark Tide.lnk",
+        shellDesktopLink(),
+        oldProgramGroup() + "readme.txt",
+        oldProgramGroup() + "Starlance Dark Tide.lnk",
+        oldDesktopLink(),
+    };
+    for (const std::string& path : shortcuts) {
+        ASSERT_TRUE(plant(path)) << path;
+    }
+    const std::string otherProduct = shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane\\Other\\a.lnk";
+    ASSERT_TRUE(plant(otherProduct));
+    BoxRecorder boxes;
+    EXPECT_TRUE(Game::uninstall(false));
+    EXPECT_EQ(boxes.stop().size(), 0u);
+    for (const std::string& path : shortcuts) {
+        EXPECT_FALSE(present(path)) << path;
+    }
+    EXPECT_FALSE(present(shellProgramGroup()));
+    EXPECT_FALSE(present(windowsFolder("Start Menu\\Programs\\Kelvane"))) << "it held nothing else";
+    EXPECT_TRUE(present(otherProduct));
+    removeShortcutTraces();
 }
 
 TEST_F(GameUninstallTest, AnUnknownInstallTypeSkipsTheScriptAndGoesOn) {

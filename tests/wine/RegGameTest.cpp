@@ -8,6 +8,7 @@
 #include "TextIds.h"
 #include "TextTables.h"
 #include "Translate.h"
+#include "Version.h"
 
 #include "ProgramStartTest.h"
 
@@ -412,6 +413,54 @@ TEST_F(RegGameTest, TheUninstallEntryIsListedByWinesOwnUninstaller) {
     EXPECT_TRUE(RegGame::removeUninstallEntry());
     EXPECT_FALSE(keyExists(kUninstallKey));
     EXPECT_FALSE(RegGame::removeUninstallEntry()) << "nothing left to remove";
+}
+
+TEST_F(RegGameTest, TheUninstallEntryDescribesTheGameForAddRemovePrograms) {
+    RegGame::setInstallDir(installDir.c_str());
+    ASSERT_TRUE(RegGame::createUninstallEntry());
+    struct Size {
+        std::uint64_t bytes;
+        long long kibibytes;
+    };
+    const Size sizes[] = {
+        {0, 0},
+        {1, 1},
+        {1024, 1},
+        {1025, 2},
+        {0xFFFFFFFFull * 1024, 0xFFFFFFFF},
+        {0xFFFFFFFFull * 1024 + 1, 0xFFFFFFFF},
+    };
+    for (const Size& size : sizes) {
+        BoxRecorder boxes;
+        RegGame::describeUninstallEntry(size.bytes);
+        EXPECT_EQ(boxes.stop().size(), 0u) << size.bytes;
+        EXPECT_EQ(storedNumber(kUninstallKey, "EstimatedSize"), size.kibibytes) << size.bytes;
+    }
+    EXPECT_EQ(storedText(kUninstallKey, "DisplayName"), "Starlance Dark Tide");
+    EXPECT_EQ(storedText(kUninstallKey, "UninstallString"), installDir + "uninstal.exe");
+    EXPECT_EQ(storedText(kUninstallKey, "DisplayIcon"), installDir + "Launcher.exe,0");
+    EXPECT_EQ(storedText(kUninstallKey, "DisplayVersion"), STARLANCE_VERSION_TEXT);
+    EXPECT_EQ(storedText(kUninstallKey, "Publisher"), "Kelvane");
+    EXPECT_EQ(storedText(kUninstallKey, "InstallLocation"), installDir);
+    EXPECT_EQ(storedText(kUninstallKey, "URLInfoAbout"), "https://www.starlance-darktide.example/");
+    EXPECT_EQ(storedNumber(kUninstallKey, "NoModify"), 1);
+    EXPECT_EQ(storedNumber(kUninstallKey, "NoRepair"), 1);
+
+    // Wine's own reg shows them all.
+    const std::string listing =
+        commandOutput(std::string("reg query \"HKLM\\") + kUninstallKey + "\"");
+    for (const char* name :
+         {"DisplayName", "UninstallString", "DisplayIcon", "DisplayVersion", "Publisher",
+          "InstallLocation", "EstimatedSize", "NoModify", "NoRepair", "URLInfoAbout"}) {
+        EXPECT_NE(listing.find(std::string("    ") + name + "    "), std::string::npos)
+            << name << " in\n"
+            << listing;
+    }
+
+    // Without the entry there is nothing to describe: no key comes into being.
+    EXPECT_TRUE(RegGame::removeUninstallEntry());
+    RegGame::describeUninstallEntry(1);
+    EXPECT_FALSE(keyExists(kUninstallKey));
 }
 
 TEST_F(RegGameTest, MovingTheSourceDriveAfterLoadSavesTheRecord) {

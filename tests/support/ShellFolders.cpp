@@ -1,0 +1,72 @@
+// Where the program group and the desktop icon belong, and a shell that names neither folder.
+#include "ShellFolders.h"
+
+#include <shlobj.h>
+
+namespace {
+
+constexpr const char* USER_SHELL_FOLDERS =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+constexpr const char* PROGRAMS_VALUE = "Common Programs";
+constexpr const char* DESKTOP_VALUE = "Common Desktop";
+constexpr const char* NOWHERE = "C:\\no such folder";
+constexpr const char* GROUP = "Kelvane\\SL Dark Tide\\";
+constexpr const char* DESKTOP_LINK = "Dark Tide.lnk";
+
+std::string registeredFolder(const char* name) {
+    char path[MAX_PATH];
+    DWORD size = sizeof path;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, USER_SHELL_FOLDERS, name,
+                     RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, path, &size) != ERROR_SUCCESS) {
+        return "";
+    }
+    return path;
+}
+
+void registerFolder(const char* name, const std::string& path) {
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, USER_SHELL_FOLDERS, name, REG_EXPAND_SZ, path.c_str(),
+                    static_cast<DWORD>(path.size() + 1));
+}
+
+} // namespace
+
+std::string shellFolder(int csidl) {
+    char path[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) {
+        return "";
+    }
+    return std::string(path) + "\\";
+}
+
+std::string windowsFolder(const char* sub) {
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    return std::string(windows) + "\\" + sub;
+}
+
+std::string shellProgramGroup() {
+    return shellFolder(CSIDL_COMMON_PROGRAMS) + GROUP;
+}
+
+std::string shellDesktopLink() {
+    return shellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + DESKTOP_LINK;
+}
+
+std::string oldProgramGroup() {
+    return windowsFolder("Start Menu\\Programs\\") + GROUP;
+}
+
+std::string oldDesktopLink() {
+    return windowsFolder("Desktop\\") + DESKTOP_LINK;
+}
+
+ShellFoldersAbsent::ShellFoldersAbsent()
+    : programs_(registeredFolder(PROGRAMS_VALUE)), desktop_(registeredFolder(DESKTOP_VALUE)) {
+    registerFolder(PROGRAMS_VALUE, NOWHERE);
+    registerFolder(DESKTOP_VALUE, NOWHERE);
+}
+
+ShellFoldersAbsent::~ShellFoldersAbsent() {
+    registerFolder(PROGRAMS_VALUE, programs_);
+    registerFolder(DESKTOP_VALUE, desktop_);
+}
