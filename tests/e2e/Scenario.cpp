@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* DIALOG_CLASS = "#32770";
+constexpr DWORD LEFTOVER_WAIT_MS = 15000;
+constexpr DWORD POLL_MS = 20;
 int scenarioNumber = 0;
 
 std::string tempFolder() {
@@ -52,6 +54,17 @@ BOOL CALLBACK countVisibleWindow(HWND window, LPARAM data) {
     return TRUE;
 }
 
+// Waits until no process of the job runs any more, or the time is up.
+void waitForEmptyJob(HANDLE job, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    while (QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                     sizeof accounting, nullptr) &&
+           accounting.ActiveProcesses > 0 && GetTickCount() - start < timeoutMs) {
+        Sleep(POLL_MS);
+    }
+}
+
 } // namespace
 
 Program::~Program() {
@@ -64,6 +77,11 @@ Program::~Program() {
         CloseHandle(info_.hProcess);
     }
     if (job_ != nullptr) {
+        // What a passing scenario leaves behind, such as Wine's menu builder started by a
+        // shortcut, may finish its work; after a failure nothing is waited for.
+        if (!::testing::Test::HasFailure()) {
+            waitForEmptyJob(job_, LEFTOVER_WAIT_MS);
+        }
         CloseHandle(job_); // ends every process still in the job
     }
 }
