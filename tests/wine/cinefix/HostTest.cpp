@@ -256,6 +256,19 @@ TEST(PatchedImageChild, MatchesTheCaseAfterLoadAndAfterASecondNotification) {
     EXPECT_EQ(patchProblems(c), "") << "after a second load notification";
 }
 
+TEST(PlainProgramTest, LoadsTheLibraryWithoutTouchingAnyHostAddress) {
+    TempDirectory directory;
+    directory.write("highres.txt", "1024 768 Farreach");
+    for (const char* loader : {"cinefix_plain_loader.exe", "cinefix_spanning_loader.exe"}) {
+        std::string output;
+        EXPECT_EQ(runProgram(programDirectory() + loader,
+                             "\"" + programDirectory() + "cinefix.dll\"", directory.path(), output),
+                  0u)
+            << loader << "\n"
+            << output;
+    }
+}
+
 TEST(MovieHookTest, AMissingMovieReturnsIntoTheHostWithItsRegistersAndObjectUntouched) {
     TempDirectory directory;
     fakehost::setMovieDirectory(directory.path());
