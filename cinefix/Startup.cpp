@@ -66,6 +66,7 @@ void applyLayout() {
 void startInHost() {
     applyHighres();
     measureScreen();
+    plugin.overlayIsChild = videoShowsInChildWindows();
     CoInitialize(nullptr);
     writeHostBytes(MOVIE_HOOK_SITE, movieHookBytes(routineAddress(cinefixMovieEntry)));
     wsprintfA(plugin.overlayClassName, "szWindowClass");
