@@ -135,8 +135,7 @@ void play(MediaSession& session, const MoviePath& path, bool hasCode) {
     playback.subtitlesOff = !hasCode || isSilentCode(playback.movieCode) || !hostSubtitlesOn();
     WCHAR widePath[MOVIE_PATH_CAPACITY];
     widen(path, widePath);
-    session.render(widePath);
-    if (!placeMoviePicture(session)) {
+    if (!session.render(widePath) || !placeMoviePicture(session)) {
         endPlayback(session);
         playback.movieNotFound = 1;
         return;

@@ -1,6 +1,7 @@
 // The library inside the fake host: import by name, patches, hooks, search, real playback.
 #include "DebugCapture.h"
 #include "FakeHost.h"
+#include "GraphStandIn.h"
 #include "OverlayShows.h"
 #include "Pixels.h"
 #include "TestFiles.h"
@@ -459,6 +460,31 @@ TEST(RealPlaybackTest, EscapeEndsTheMovie) {
         << "the Escape key-down was still waiting when the movie ended";
     EXPECT_EQ(fakehost::gameMessages().escapeKeyDowns, escapesBefore)
         << "the Escape key-down reached the game";
+}
+
+// A movie the framework cannot play is left to the host; the debug text names the failure.
+TEST(MediaFrameworkTest, AGraphMissingOrWithoutEventsLeavesTheMovieToTheHost) {
+    struct Case {
+        const char* what;
+        HRESULT failure;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no filter graph", E_OUTOFMEMORY,
+         "Error: cannot create the filter graph (0x8007000E).\r\n"},
+        {"a graph without events", S_OK,
+         "Error: the filter graph gives no media events (0x80004002).\r\n"},
+    };
+    ASSERT_NE(gameWindow(), nullptr);
+    fakehost::setMovieDirectory(programDirectory() + "movies\\");
+    for (const Case& c : cases) {
+        GraphStandIn standIn(c.failure);
+        DebugCapture debug;
+        EXPECT_FALSE(fakehost::hostPlaysMovie("cine0042.dat")) << c.what;
+        EXPECT_NE(debug.text().find(c.text), std::string::npos) << c.what << "\n" << debug.text();
+        HWND overlay = findOverlay();
+        EXPECT_TRUE(overlay == nullptr || !IsWindowVisible(overlay)) << c.what;
+    }
 }
 
 } // namespace

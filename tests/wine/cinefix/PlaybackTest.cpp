@@ -232,18 +232,19 @@ TEST_F(PlaybackTest, AMovieTheFrameworkCannotShowIsLeftToTheHost) {
     struct Case {
         const char* what;
         LONG width, height;
-        bool opens;
+        bool opens, renders;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"no graph or renderer", 704, 480, false, callsOf({"open"})},
-        {"no picture once 128 lines are cut", 704, 128, true,
+        {"no graph or renderer", 704, 480, false, true, callsOf({"open"})},
+        {"no control or events", 704, 480, true, false, callsOf({"open", "render", "close"})},
+        {"no picture once 128 lines are cut", 704, 128, true, true,
          callsOf({"open", "render", "size", "close"})},
-        {"nothing rendered", 0, 0, true, callsOf({"open", "render", "size", "close"})},
+        {"nothing rendered", 0, 0, true, true, callsOf({"open", "render", "size", "close"})},
     };
     for (const Case& c : cases) {
         const int cursor = cursorCount();
-        session().script({{0, true, nullptr}}, c.width, c.height, c.opens);
+        session().script({{0, true, nullptr}}, c.width, c.height, c.opens, c.renders);
         EXPECT_FALSE(fakehost::hostPlaysMovie("tale0042.mpg")) << c.what;
         EXPECT_EQ(session().calls(), c.calls) << c.what;
         EXPECT_EQ(playback.movieNotFound, 1) << c.what;
@@ -251,6 +252,23 @@ TEST_F(PlaybackTest, AMovieTheFrameworkCannotShowIsLeftToTheHost) {
         EXPECT_FALSE(IsWindowVisible(playback.overlay)) << c.what;
         EXPECT_EQ(cursorCount(), cursor) << c.what;
     }
+}
+
+TEST_F(PlaybackTest, ErasingTheOverlayPaintsItBlackAndAnswersZero) {
+    session().script({{0, true, nullptr}});
+    ASSERT_TRUE(fakehost::hostPlaysMovie("tale0042.mpg"));
+    ShowWindow(playback.overlay, SW_SHOWNA);
+    InvalidateRect(playback.overlay, nullptr, FALSE);
+    HDC dc = GetDC(playback.overlay);
+    RECT area = {0, 0, 800, 600};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &area, green);
+    DeleteObject(green);
+    EXPECT_EQ(SendMessageA(playback.overlay, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    ReleaseDC(playback.overlay, dc);
+    EXPECT_EQ(Pixels::ofWindow(playback.overlay).firstMismatch(0, 600, "black", isBlack), "");
+    EXPECT_FALSE(GetUpdateRect(playback.overlay, nullptr, FALSE)) << "erasing ends the paint";
+    ShowWindow(playback.overlay, SW_HIDE);
 }
 
 TEST_F(PlaybackTest, AQuitRequestEndsTheMovieAndIsLeftForTheHost) {
