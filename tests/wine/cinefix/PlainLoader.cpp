@@ -2,10 +2,9 @@
 // leave the host's addresses alone. Built twice: with a small image, where nothing lies at the
 // host's addresses, and with an image spanning them like the host's, filled with a marker
 // that must stay.
-#include "HostPatches.h"
-
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
