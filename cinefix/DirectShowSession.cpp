@@ -20,32 +20,37 @@ template <typename Interface> void release(Interface*& pointer) {
 }
 
 template <typename Interface>
-bool create(REFCLSID classId, DWORD context, REFIID interfaceId, Interface*& pointer) {
+HRESULT create(REFCLSID classId, DWORD context, REFIID interfaceId, Interface*& pointer) {
     pointer = nullptr;
-    if (FAILED(CoCreateInstance(classId, nullptr, context, interfaceId,
-                                reinterpret_cast<void**>(&pointer)))) {
+    const HRESULT result = CoCreateInstance(classId, nullptr, context, interfaceId,
+                                            reinterpret_cast<void**>(&pointer));
+    if (FAILED(result)) {
         pointer = nullptr;
-        return false;
     }
-    return true;
+    return result;
 }
 
 template <typename Interface>
-bool query(IUnknown* object, REFIID interfaceId, Interface*& pointer) {
+HRESULT query(IUnknown* object, REFIID interfaceId, Interface*& pointer) {
     pointer = nullptr;
-    if (object == nullptr ||
-        FAILED(object->QueryInterface(interfaceId, reinterpret_cast<void**>(&pointer)))) {
+    const HRESULT result = object->QueryInterface(interfaceId, reinterpret_cast<void**>(&pointer));
+    if (FAILED(result)) {
         pointer = nullptr;
-        return false;
     }
-    return true;
+    return result;
+}
+
+// A failed step's text names its result.
+void debugFailure(const char* failure, HRESULT result) {
+    debugFormat("Error: %s (0x%08lX).\r\n", failure, static_cast<unsigned long>(result));
 }
 
 class DirectShowSession final : public MediaSession {
 public:
     bool open(HWND overlay) override {
-        if (!create(CLSID_FilterGraph, IN_PROCESS, IID_IGraphBuilder, graph_)) {
-            debugText("Error: cannot create the filter graph.\r\n");
+        const HRESULT created = create(CLSID_FilterGraph, IN_PROCESS, IID_IGraphBuilder, graph_);
+        if (FAILED(created)) {
+            debugFailure("cannot create the filter graph", created);
             return false;
         }
         addRenderer(overlay);
@@ -56,12 +61,20 @@ public:
         return true;
     }
 
-    void render(const WCHAR* path) override {
+    // Without control the movie never runs, and without events it never ends.
+    bool render(const WCHAR* path) override {
         graph_->RenderFile(path, nullptr);
-        query(graph_, IID_IMediaControl, control_);
-        query(graph_, IID_IMediaEvent, events_);
+        const HRESULT control = query(graph_, IID_IMediaControl, control_);
+        const HRESULT events = query(graph_, IID_IMediaEvent, events_);
         query(graph_, IID_IBasicAudio, audio_);
         query(graph_, IID_IMediaSeeking, seeking_);
+        if (FAILED(control)) {
+            debugFailure("the filter graph gives no media control", control);
+        }
+        if (FAILED(events)) {
+            debugFailure("the filter graph gives no media events", events);
+        }
+        return SUCCEEDED(control) && SUCCEEDED(events);
     }
 
     bool nativeVideoSize(LONG& width, LONG& height) override {
@@ -79,9 +92,7 @@ public:
         if (audio_ != nullptr) {
             audio_->put_Volume(0);
         }
-        if (control_ != nullptr) {
-            control_->Run();
-        }
+        control_->Run();
     }
 
     LONGLONG position() override {
@@ -94,19 +105,14 @@ public:
         return current;
     }
 
-    // Without an event interface there is no end to wait for.
     bool completed() override {
         LONG code = 0;
-        return events_ == nullptr || events_->WaitForCompletion(0, &code) == S_OK;
+        return events_->WaitForCompletion(0, &code) == S_OK;
     }
 
     void repaint(HWND overlay, HDC dc) override { windowless_->RepaintVideo(overlay, dc); }
 
-    void stop() override {
-        if (control_ != nullptr) {
-            control_->Stop();
-        }
-    }
+    void stop() override { control_->Stop(); }
 
     void close() override {
         release(events_);
@@ -120,23 +126,25 @@ public:
 private:
     void addRenderer(HWND overlay) {
         IBaseFilter* renderer = nullptr;
-        if (!create(CLSID_VideoMixingRenderer, IN_PROCESS, IID_IBaseFilter, renderer)) {
-            debugText("Error: cannot create the Video Mixing Renderer.\r\n");
+        const HRESULT created =
+            create(CLSID_VideoMixingRenderer, IN_PROCESS, IID_IBaseFilter, renderer);
+        if (FAILED(created)) {
+            debugFailure("cannot create the Video Mixing Renderer", created);
             return;
         }
-        const bool added = SUCCEEDED(graph_->AddFilter(renderer, L"Video Mixing Renderer"));
+        const HRESULT added = graph_->AddFilter(renderer, L"Video Mixing Renderer");
         addDecoder();
-        if (added) {
+        if (SUCCEEDED(added)) {
             takeWindowlessControl(renderer, overlay);
         } else {
-            debugText("Error: cannot add the Video Mixing Renderer to the filter graph.\r\n");
+            debugFailure("cannot add the Video Mixing Renderer to the filter graph", added);
         }
         renderer->Release();
     }
 
     void addDecoder() {
         IBaseFilter* decoder = nullptr;
-        if (!create(CLSID_MPEG2_DECODER, CLSCTX_INPROC_SERVER, IID_IBaseFilter, decoder)) {
+        if (FAILED(create(CLSID_MPEG2_DECODER, CLSCTX_INPROC_SERVER, IID_IBaseFilter, decoder))) {
             debugText("Warning: Mpeg2Dec not found\r\n");
             return;
         }
@@ -151,13 +159,16 @@ private:
     // A renderer that refused windowless mode cannot be driven through its windowless control.
     void takeWindowlessControl(IBaseFilter* renderer, HWND overlay) {
         IVMRFilterConfig* config = nullptr;
-        bool windowless = false;
-        if (query(renderer, IID_IVMRFilterConfig, config)) {
-            windowless = SUCCEEDED(config->SetRenderingMode(VMRMode_Windowless));
+        HRESULT result = query(renderer, IID_IVMRFilterConfig, config);
+        if (SUCCEEDED(result)) {
+            result = config->SetRenderingMode(VMRMode_Windowless);
             config->Release();
         }
-        if (!windowless || !query(renderer, IID_IVMRWindowlessControl, windowless_)) {
-            debugText("Error: the Video Mixing Renderer gives no windowless control.\r\n");
+        if (SUCCEEDED(result)) {
+            result = query(renderer, IID_IVMRWindowlessControl, windowless_);
+        }
+        if (FAILED(result)) {
+            debugFailure("the Video Mixing Renderer gives no windowless control", result);
             return;
         }
         windowless_->SetVideoClippingWindow(overlay);

@@ -48,18 +48,29 @@ extern "C" __attribute__((naked)) const char* cinefixHostCaption(std::uint32_t /
 )");
 }
 
-bool writeHost(std::uint32_t address, const void* bytes, std::size_t size) {
+bool hostRecognised() {
+    const HMODULE program = GetModuleHandleA(nullptr);
+    MEMORY_BASIC_INFORMATION last = {};
+    if (program != hostAddress(HOST_IMAGE_BASE) ||
+        VirtualQuery(hostAddress(HOST_LAST_ADDRESS), &last, sizeof last) != sizeof last ||
+        last.AllocationBase != program || last.State != MEM_COMMIT) {
+        return false;
+    }
+    return std::memcmp(hostAddress(LAYOUT_HOOK_RETURN), HOST_LAYOUT_INSTRUCTION.data(),
+                       HOST_LAYOUT_INSTRUCTION.size()) == 0;
+}
+
+void writeHost(std::uint32_t address, const void* bytes, std::size_t size) {
     void* target = hostAddress(address);
     DWORD protection = 0;
     if (!VirtualProtect(target, size, PAGE_EXECUTE_READWRITE, &protection)) {
         debugFormat("Error: host address 0x%08X cannot be written\r\n",
                     static_cast<unsigned>(address));
-        return false;
+        return;
     }
     std::memcpy(target, bytes, size);
     VirtualProtect(target, size, protection, &protection);
     FlushInstructionCache(GetCurrentProcess(), target, size);
-    return true;
 }
 
 void applyHostStore(const HostStore& store) {

@@ -8,13 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 
-// Makes the pages writable for the store and flushes the instruction cache; false (nothing
-// written) when the address is not in a mapped image.
-bool writeHost(std::uint32_t address, const void* bytes, std::size_t size);
+// Whether the program that loaded the library is the host: its image at the host's base,
+// holding every host address, with the host's own instruction where the layout hook returns.
+// Nothing else may be read or written at a host address.
+bool hostRecognised();
+
+// Makes the pages writable for the store and flushes the instruction cache; nothing is written
+// where the pages cannot be made writable.
+void writeHost(std::uint32_t address, const void* bytes, std::size_t size);
 
 template <std::size_t N>
-bool writeHostBytes(std::uint32_t address, const std::array<std::uint8_t, N>& bytes) {
-    return writeHost(address, bytes.data(), N);
+void writeHostBytes(std::uint32_t address, const std::array<std::uint8_t, N>& bytes) {
+    writeHost(address, bytes.data(), N);
 }
 
 // Applies the store to the 32-bit value at its address.

@@ -170,7 +170,8 @@ std::array<std::uint8_t, 6> movieHookBytes(std::uint32_t routine) {
 }
 
 std::array<std::uint8_t, 8> layoutHookBytes(std::uint32_t routine) {
-    std::array<std::uint8_t, 8> bytes{0x68, 0, 0, 0, 0, 0xC3, 0x8B, 0x11};
+    std::array<std::uint8_t, 8> bytes{
+        0x68, 0, 0, 0, 0, 0xC3, HOST_LAYOUT_INSTRUCTION[0], HOST_LAYOUT_INSTRUCTION[1]};
     littleEndian(routine, &bytes[1]);
     return bytes;
 }

@@ -23,6 +23,13 @@ constexpr std::uint32_t MOVIE_HOOK_SITE = 0x470289;
 constexpr std::uint32_t MOVIE_HOOK_RETURN = 0x47028F;
 constexpr std::uint32_t LAYOUT_HOOK_SITE = 0x477A14;
 constexpr std::uint32_t LAYOUT_HOOK_RETURN = 0x477A1A;
+// The host's own instruction at the layout hook's return (mov edx, [ecx]); the hook keeps it.
+constexpr std::array<std::uint8_t, 2> HOST_LAYOUT_INSTRUCTION = {0x8B, 0x11};
+
+// The host is the program itself: its image at this base holds every host address up to the
+// last byte of the instance handle.
+constexpr std::uint32_t HOST_IMAGE_BASE = 0x400000;
+constexpr std::uint32_t HOST_LAST_ADDRESS = HOST_INSTANCE_HANDLE + 3;
 
 constexpr int HOST_WIDTH = 640;
 constexpr int HOST_HEIGHT = 480;

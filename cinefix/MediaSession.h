@@ -8,8 +8,9 @@ public:
     // everything made so far released, when the graph, the renderer or its windowless control
     // is missing.
     virtual bool open(HWND overlay) = 0;
-    // Renders the file and takes the graph's control, event, audio and seeking interfaces.
-    virtual void render(const WCHAR* path) = 0;
+    // Renders the file and takes the graph's control, event, audio and seeking interfaces;
+    // false when the control or the event interface is missing (the movie cannot be played).
+    virtual bool render(const WCHAR* path) = 0;
     virtual bool nativeVideoSize(LONG& width, LONG& height) = 0;
     virtual void place(const RECT& source, const RECT& destination, HWND overlay) = 0;
     // Full volume, then run.

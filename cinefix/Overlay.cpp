@@ -111,7 +111,8 @@ void measureGameWindow(HWND game) {
     debugFormat("top = %d, left = %d, bottom = %d, right = %d\r\n", static_cast<int>(frame.top),
                 static_cast<int>(frame.left), static_cast<int>(frame.bottom),
                 static_cast<int>(frame.right));
-    if ((GetWindowLongA(game, GWL_STYLE) & WS_CAPTION) != 0) {
+    // WS_CAPTION is two bits: a border or a dialog frame alone is no caption.
+    if ((GetWindowLongA(game, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
         debugText("Game window has caption\r\n");
         plugin.overlayHeight -= plugin.captionHeight;
     } else {
@@ -119,7 +120,34 @@ void measureGameWindow(HWND game) {
     }
 }
 
+HWND createOverlayWindow(POINT at, HWND owner) {
+    return CreateWindowExA(0, plugin.overlayClassName, plugin.overlayWindowName, WS_POPUP, at.x,
+                           at.y, plugin.overlayWidth, plugin.overlayHeight, owner, nullptr,
+                           hostInstance(), nullptr);
+}
+
+HWND createChildOverlay(HWND game) {
+    HWND overlay = createOverlayWindow({0, 0}, nullptr);
+    SetParent(overlay, game);
+    return overlay;
+}
+
+// Laid over the game window's client area, the popup stands in for the child; unlike a child
+// it is not clipped to that area and does not follow the game window when it moves.
+HWND createPopupOverlay(HWND game) {
+    POINT origin = {0, 0};
+    ClientToScreen(game, &origin);
+    return createOverlayWindow(origin, game);
+}
+
 } // namespace
+
+// Under Wine (checked with 8.0) the renderer's Direct3D or OpenGL picture never reaches the
+// screen in a child window. Only Wine's ntdll exports wine_get_version.
+bool videoShowsInChildWindows() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr;
+}
 
 void registerOverlayClass() {
     WNDCLASSEXA overlayClass = {};
@@ -132,18 +160,17 @@ void registerOverlayClass() {
     plugin.classAtom = RegisterClassExA(&overlayClass);
 }
 
-// The overlay is a popup owned by the game window and laid over its client area rather than a
-// child of it: under Wine the renderer's picture never reaches the screen in a child window.
 void createOverlay() {
     HWND game = GetForegroundWindow();
     measureGameWindow(game);
-    POINT origin = {0, 0};
-    ClientToScreen(game, &origin);
-    playback.overlay = CreateWindowExA(
-        0, plugin.overlayClassName, plugin.overlayWindowName, WS_POPUP, origin.x, origin.y,
-        plugin.overlayWidth, plugin.overlayHeight, game, nullptr, hostInstance(), nullptr);
+    playback.overlay = plugin.overlayIsChild ? createChildOverlay(game) : createPopupOverlay(game);
     const FontSize size = captionFontSize(plugin.overlayWidth);
     playback.captionFont = CreateFontA(size.height, size.width, 0, 0, 0, FALSE, FALSE, FALSE,
                                        DEFAULT_CHARSET, 0, 0, 0, 0, nullptr);
     ++playback.windowsCreated;
+}
+
+// The popup leaves the game window active, as a child would.
+void showOverlay() {
+    ShowWindow(playback.overlay, plugin.overlayIsChild ? SW_SHOW : SW_SHOWNA);
 }

@@ -131,13 +131,11 @@ void play(MediaSession& session, const MoviePath& path, bool hasCode) {
     playback.session = &session;
     playback.subtitlesOff = false;
     InvalidateRect(playback.overlay, nullptr, FALSE);
-    // Like the child window it stands for, the overlay leaves the game window active.
-    ShowWindow(playback.overlay, SW_SHOWNA);
+    showOverlay();
     playback.subtitlesOff = !hasCode || isSilentCode(playback.movieCode) || !hostSubtitlesOn();
     WCHAR widePath[MOVIE_PATH_CAPACITY];
     widen(path, widePath);
-    session.render(widePath);
-    if (!placeMoviePicture(session)) {
+    if (!session.render(widePath) || !placeMoviePicture(session)) {
         endPlayback(session);
         playback.movieNotFound = 1;
         return;

@@ -26,6 +26,9 @@ struct PluginState {
     char overlayClassName[OVERLAY_NAME_CAPACITY] = {};
     char overlayWindowName[OVERLAY_NAME_CAPACITY] = {};
     ATOM classAtom = 0;
+    // Whether the overlay becomes a child of the game window; where the platform shows no
+    // video in a child window it is a popup owned by the game window instead.
+    bool overlayIsChild = true;
     float layoutScale = 0.0f;
     bool initialised = false;
 };

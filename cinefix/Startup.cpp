@@ -63,6 +63,20 @@ void applyLayout() {
     writeHostBytes(LAYOUT_HOOK_SITE, layoutHookBytes(routineAddress(cinefixLayoutEntry)));
 }
 
+void startInHost() {
+    applyHighres();
+    measureScreen();
+    plugin.overlayIsChild = videoShowsInChildWindows();
+    CoInitialize(nullptr);
+    writeHostBytes(MOVIE_HOOK_SITE, movieHookBytes(routineAddress(cinefixMovieEntry)));
+    wsprintfA(plugin.overlayClassName, "szWindowClass");
+    wsprintfA(plugin.overlayWindowName, "Starlance: Farreach");
+    registerOverlayClass();
+    if (plugin.hiresWidth > HOST_WIDTH) {
+        applyLayout();
+    }
+}
+
 } // namespace
 
 void refreshLetterbox() {
@@ -76,19 +90,9 @@ void refreshLetterbox() {
 }
 
 void runStartup() {
-    applyHighres();
-    measureScreen();
-    CoInitialize(nullptr);
-    // Loaded by anything but the host there is nothing to hook, and no host values to read.
-    if (!writeHostBytes(MOVIE_HOOK_SITE, movieHookBytes(routineAddress(cinefixMovieEntry)))) {
-        plugin.initialised = true;
-        return;
-    }
-    wsprintfA(plugin.overlayClassName, "szWindowClass");
-    wsprintfA(plugin.overlayWindowName, "Starlance: Farreach");
-    registerOverlayClass();
-    if (plugin.hiresWidth > HOST_WIDTH) {
-        applyLayout();
+    // Loaded by anything but the host there is nothing to patch, hook or play.
+    if (hostRecognised()) {
+        startInHost();
     }
     plugin.initialised = true;
 }

@@ -310,14 +310,14 @@ std::string captionFor(int frame) {
     return frame < 40 ? "frame " + std::to_string(frame) : std::string();
 }
 
-HWND createGameWindow(int width, int height) {
+HWND createGameWindow(int width, int height, DWORD style, POINT at) {
     WNDCLASSA gameClass = {};
     gameClass.lpfnWndProc = gameWindowProc;
     gameClass.hInstance = GetModuleHandleA(nullptr);
     gameClass.hbrBackground = CreateSolidBrush(GAME_COLOUR);
     gameClass.lpszClassName = "FakeHostGame";
     RegisterClassA(&gameClass);
-    HWND game = CreateWindowExA(0, "FakeHostGame", "Fake host game", WS_POPUP | WS_VISIBLE, 0, 0,
+    HWND game = CreateWindowExA(0, "FakeHostGame", "Fake host game", style | WS_VISIBLE, at.x, at.y,
                                 width, height, nullptr, nullptr, gameClass.hInstance, nullptr);
     SetForegroundWindow(game);
     UpdateWindow(game);

@@ -53,8 +53,9 @@ const SubtitleCalls& subtitleCalls();
 // The caption text the host gives for each frame: "frame <n>", or none from frame 40 on.
 std::string captionFor(int frame);
 
-// The host's game window: a borderless popup at (0, 0) in the foreground, painted dark blue.
-HWND createGameWindow(int width, int height);
+// The host's game window in the foreground, painted dark blue: by default a borderless popup
+// at (0, 0).
+HWND createGameWindow(int width, int height, DWORD style = WS_POPUP, POINT at = {0, 0});
 constexpr COLORREF GAME_COLOUR = RGB(0, 0, 128);
 constexpr std::uint32_t GAME_PIXEL = 0x000080; // GAME_COLOUR as Pixels reads it
 

@@ -1,6 +1,8 @@
 // The library inside the fake host: import by name, patches, hooks, search, real playback.
 #include "DebugCapture.h"
 #include "FakeHost.h"
+#include "GraphStandIn.h"
+#include "OverlayShows.h"
 #include "Pixels.h"
 #include "TestFiles.h"
 
@@ -210,6 +212,16 @@ std::string patchProblems(const PatchCase& c) {
     return problems;
 }
 
+bool runningOnWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Marks what only Wine may show, the way Wine's own tests mark a platform's difference.
+bool acceptedOnWine(bool condition) {
+    return condition && runningOnWine();
+}
+
 void notifyLoadAgain() {
     auto* base = reinterpret_cast<std::uint8_t*>(GetModuleHandleA("cinefix.dll"));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
@@ -256,6 +268,40 @@ TEST(PatchedImageChild, MatchesTheCaseAfterLoadAndAfterASecondNotification) {
     EXPECT_EQ(patchProblems(c), "") << "after a second load notification";
 }
 
+TEST(PlainProgramTest, LoadsTheLibraryWithoutTouchingAnyHostAddress) {
+    TempDirectory directory;
+    directory.write("highres.txt", "1024 768 Farreach");
+    for (const char* loader : {"cinefix_plain_loader.exe", "cinefix_spanning_loader.exe"}) {
+        std::string output;
+        EXPECT_EQ(runProgram(programDirectory() + loader,
+                             "\"" + programDirectory() + "cinefix.dll\"", directory.path(), output),
+                  0u)
+            << loader << "\n"
+            << output;
+    }
+}
+
+TEST(OverlayClassTest, IsRegisteredForTheHostsInstanceAsSpecified) {
+    const auto host = reinterpret_cast<HINSTANCE>(hostWord(0x5BAEF8));
+    WNDCLASSEXA registered = {};
+    registered.cbSize = sizeof registered;
+    ASSERT_TRUE(GetClassInfoExA(host, "szWindowClass", &registered));
+    EXPECT_EQ(registered.style, 3u);
+    EXPECT_EQ(registered.hbrBackground, reinterpret_cast<HBRUSH>(7));
+    EXPECT_EQ(registered.hInstance, host);
+    EXPECT_TRUE(insideCinefix(reinterpret_cast<std::uint32_t>(registered.lpfnWndProc)));
+    EXPECT_EQ(registered.cbClsExtra, 0);
+    EXPECT_EQ(registered.cbWndExtra, 0);
+    EXPECT_EQ(registered.hIcon, nullptr);
+    EXPECT_EQ(registered.hCursor, nullptr);
+    EXPECT_EQ(registered.hIconSm, nullptr);
+    EXPECT_EQ(registered.lpszMenuName, nullptr);
+    WNDCLASSEXA own = {};
+    own.cbSize = sizeof own;
+    EXPECT_FALSE(GetClassInfoExA(GetModuleHandleA("cinefix.dll"), "szWindowClass", &own))
+        << "registered for the library's own instance";
+}
+
 TEST(MovieHookTest, AMissingMovieReturnsIntoTheHostWithItsRegistersAndObjectUntouched) {
     TempDirectory directory;
     fakehost::setMovieDirectory(directory.path());
@@ -290,10 +336,31 @@ TEST(MovieSearchTest, BothPassesTryTheSixExtensionsInOrder) {
     EXPECT_EQ(debug.searchedPaths(), expected);
 }
 
-// Watches the screen from a second thread while the host's thread plays the movie.
+// The game window of the real movies; the overlay made over it at the first stays.
+HWND gameWindow() {
+    static HWND game = fakehost::createGameWindow(1024, 768);
+    return game;
+}
+
+// A child of the game window where the platform shows video in a child, else a popup.
+HWND findOverlay() {
+    HWND child = FindWindowExA(gameWindow(), nullptr, "szWindowClass", "Starlance: Farreach");
+    return child != nullptr ? child : FindWindowA("szWindowClass", "Starlance: Farreach");
+}
+
+// The screen's bars around the picture in (0, 128, 1024, 640) are black, but where Wine's
+// renderer draws in a window of its own over the overlay: there the screen keeps what it
+// showed when that window appeared, the overlay's black or, when the renderer was quicker
+// than the overlay's first paint, the game beneath.
+bool isBar(std::uint32_t pixel) {
+    return isBlack(pixel) || acceptedOnWine(pixel == fakehost::GAME_PIXEL);
+}
+
+// Watches the screen from a second thread while the host's thread plays the movie; with
+// escape, presses Escape in the game window once the overlay shows.
 class PlaybackWatch {
 public:
-    PlaybackWatch() : thread_([this] { watch(); }) {}
+    explicit PlaybackWatch(bool escape = false) : escape_(escape), thread_([this] { watch(); }) {}
     ~PlaybackWatch() { finish(); }
     void finish() {
         done_ = true;
@@ -301,15 +368,18 @@ public:
             thread_.join();
         }
     }
-    // Empty once a screen showed the picture in (0, 128, 1024, 640) and none around it.
+    // Empty once a screen showed the picture in (0, 128, 1024, 640) and bars around it.
     const std::string& verdict() const { return verdict_; }
 
 private:
     void watch() {
         verdict_ = "the overlay never showed the picture";
         while (!done_) {
-            HWND overlay = FindWindowA("szWindowClass", "Starlance: Farreach");
+            HWND overlay = findOverlay();
             if (overlay != nullptr && IsWindowVisible(overlay) && judge(Pixels::ofScreen())) {
+                if (escape_) {
+                    PostMessageA(gameWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+                }
                 return;
             }
             Sleep(100);
@@ -317,13 +387,7 @@ private:
     }
 
     // The picture must fill exactly its rows, without the red lines cut off at its edges.
-    // Around it Wine's renderer draws nothing into its own window over the overlay, so the
-    // screen keeps what it showed when that window appeared: the overlay's black or, when the
-    // renderer was quicker than the overlay's first paint, the game beneath; never picture.
     bool judge(const Pixels& screen) {
-        const auto isBar = [](std::uint32_t pixel) {
-            return isBlack(pixel) || pixel == fakehost::GAME_PIXEL;
-        };
         if (screen.empty() || screen.count(128, 640, isBar) > 0) {
             return false;
         }
@@ -338,32 +402,89 @@ private:
         return true;
     }
 
+    const bool escape_;
     std::atomic<bool> done_{false};
     std::string verdict_;
     std::thread thread_;
 };
 
-TEST(RealPlaybackTest, TheMovieIsFoundAndPlaysThroughTheRendererToItsEnd) {
-    ASSERT_NE(fakehost::createGameWindow(1024, 768), nullptr);
+struct RealPlay {
+    bool played = false;
+    std::string verdict;
+};
+
+RealPlay playRealMovie(bool escape) {
     fakehost::setMovieDirectory(programDirectory() + "movies\\");
     fakehost::setSubtitleSwitch(false);
-    DebugCapture debug;
-    bool played = false;
-    {
-        PlaybackWatch watch;
-        played = fakehost::hostPlaysMovie("cine0042.dat");
-        watch.finish();
-        EXPECT_EQ(watch.verdict(), "");
-    }
+    RealPlay play;
+    PlaybackWatch watch(escape);
+    play.played = fakehost::hostPlaysMovie("cine0042.dat");
+    watch.finish();
+    play.verdict = watch.verdict();
     fakehost::setSubtitleSwitch(true);
-    EXPECT_TRUE(played) << debug.text();
+    return play;
+}
+
+TEST(RealPlaybackTest, TheMovieIsFoundAndPlaysThroughTheRendererToItsEnd) {
+    HWND game = gameWindow();
+    ASSERT_NE(game, nullptr);
+    DebugCapture debug;
+    OverlayShows shows;
+    const RealPlay play = playRealMovie(false);
+    EXPECT_EQ(play.verdict, "");
+    EXPECT_TRUE(play.played) << debug.text();
     const std::vector<std::string> searched = debug.searchedPaths();
     ASSERT_EQ(searched.size(), 11u) << debug.text();
     EXPECT_EQ(searched.back(), programDirectory() + "movies\\cine0042.mpg");
     EXPECT_NE(debug.text().find("Warning: Mpeg2Dec not found\r\n"), std::string::npos);
-    HWND overlay = FindWindowA("szWindowClass", "Starlance: Farreach");
+    HWND overlay = findOverlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(IsWindowVisible(overlay)) << "hidden once the movie has ended";
+    EXPECT_EQ(GetWindowLongPtrA(overlay, GWLP_HINSTANCE), 0x400000) << "the host's instance";
+    // Wine shows no video in a child window: there the overlay is a popup owned by the game
+    // window over its client area, shown without taking the activation.
+    const bool popup = runningOnWine();
+    EXPECT_EQ(GetAncestor(overlay, GA_PARENT), popup ? GetDesktopWindow() : game);
+    EXPECT_EQ(GetWindow(overlay, GW_OWNER), popup ? game : nullptr);
+    EXPECT_EQ(shows.seen(), std::vector<std::string>({popup ? "not activating" : "activating"}));
+}
+
+TEST(RealPlaybackTest, EscapeEndsTheMovie) {
+    ASSERT_NE(gameWindow(), nullptr);
+    const int escapesBefore = fakehost::gameMessages().escapeKeyDowns;
+    const RealPlay play = playRealMovie(true);
+    EXPECT_EQ(play.verdict, "");
+    EXPECT_TRUE(play.played);
+    MSG left;
+    EXPECT_FALSE(PeekMessageA(&left, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+        << "the Escape key-down was still waiting when the movie ended";
+    EXPECT_EQ(fakehost::gameMessages().escapeKeyDowns, escapesBefore)
+        << "the Escape key-down reached the game";
+}
+
+// A movie the framework cannot play is left to the host; the debug text names the failure.
+TEST(MediaFrameworkTest, AGraphMissingOrWithoutEventsLeavesTheMovieToTheHost) {
+    struct Case {
+        const char* what;
+        HRESULT failure;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no filter graph", E_OUTOFMEMORY,
+         "Error: cannot create the filter graph (0x8007000E).\r\n"},
+        {"a graph without events", S_OK,
+         "Error: the filter graph gives no media events (0x80004002).\r\n"},
+    };
+    ASSERT_NE(gameWindow(), nullptr);
+    fakehost::setMovieDirectory(programDirectory() + "movies\\");
+    for (const Case& c : cases) {
+        GraphStandIn standIn(c.failure);
+        DebugCapture debug;
+        EXPECT_FALSE(fakehost::hostPlaysMovie("cine0042.dat")) << c.what;
+        EXPECT_NE(debug.text().find(c.text), std::string::npos) << c.what << "\n" << debug.text();
+        HWND overlay = findOverlay();
+        EXPECT_TRUE(overlay == nullptr || !IsWindowVisible(overlay)) << c.what;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // playMovie and the overlay window with a scripted media session in place of DirectShow.
 #include "DebugCapture.h"
 #include "FakeHost.h"
+#include "OverlayShows.h"
 #include "Pixels.h"
 #include "Plugin.h"
 #include "ScriptedSession.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -39,14 +41,22 @@ std::vector<std::string> callsOf(std::initializer_list<const char*> names) {
     return std::vector<std::string>(names.begin(), names.end());
 }
 
+// Starts the plug-in with the overlay as a child of the game window, whatever the platform
+// decided: the scripted session draws the picture with GDI, which shows in a child window on
+// every platform.
+void startWithChildOverlay() {
+    if (!plugin.initialised) {
+        runStartup();
+    }
+    plugin.overlayIsChild = true;
+}
+
 // One host with an 800 x 600 game window and a directory of (empty) movies for every test.
 // (A window as large as the screen costs Wine seconds to show without a window manager.)
 class PlaybackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!plugin.initialised) {
-            runStartup();
-        }
+        startWithChildOverlay();
         game = fakehost::createGameWindow(800, 600);
         movies = new TempDirectory;
         for (const char* name : {"tale0042.mpg", "mute0000.mpg", "ab.mpg", "wide0042.mpg"}) {
@@ -188,9 +198,16 @@ BOOL CALLBACK countOverlay(HWND window, LPARAM counter) {
     return TRUE;
 }
 
+BOOL CALLBACK countOverlayInTree(HWND window, LPARAM counter) {
+    countOverlay(window, counter);
+    EnumChildWindows(window, countOverlay, counter);
+    return TRUE;
+}
+
+// Overlay windows anywhere: top-level or inside another window.
 int overlayWindowCount() {
     int count = 0;
-    EnumWindows(countOverlay, reinterpret_cast<LPARAM>(&count));
+    EnumWindows(countOverlayInTree, reinterpret_cast<LPARAM>(&count));
     return count;
 }
 
@@ -215,18 +232,19 @@ TEST_F(PlaybackTest, AMovieTheFrameworkCannotShowIsLeftToTheHost) {
     struct Case {
         const char* what;
         LONG width, height;
-        bool opens;
+        bool opens, renders;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"no graph or renderer", 704, 480, false, callsOf({"open"})},
-        {"no picture once 128 lines are cut", 704, 128, true,
+        {"no graph or renderer", 704, 480, false, true, callsOf({"open"})},
+        {"no control or events", 704, 480, true, false, callsOf({"open", "render", "close"})},
+        {"no picture once 128 lines are cut", 704, 128, true, true,
          callsOf({"open", "render", "size", "close"})},
-        {"nothing rendered", 0, 0, true, callsOf({"open", "render", "size", "close"})},
+        {"nothing rendered", 0, 0, true, true, callsOf({"open", "render", "size", "close"})},
     };
     for (const Case& c : cases) {
         const int cursor = cursorCount();
-        session().script({{0, true, nullptr}}, c.width, c.height, c.opens);
+        session().script({{0, true, nullptr}}, c.width, c.height, c.opens, c.renders);
         EXPECT_FALSE(fakehost::hostPlaysMovie("tale0042.mpg")) << c.what;
         EXPECT_EQ(session().calls(), c.calls) << c.what;
         EXPECT_EQ(playback.movieNotFound, 1) << c.what;
@@ -234,6 +252,23 @@ TEST_F(PlaybackTest, AMovieTheFrameworkCannotShowIsLeftToTheHost) {
         EXPECT_FALSE(IsWindowVisible(playback.overlay)) << c.what;
         EXPECT_EQ(cursorCount(), cursor) << c.what;
     }
+}
+
+TEST_F(PlaybackTest, ErasingTheOverlayPaintsItBlackAndAnswersZero) {
+    session().script({{0, true, nullptr}});
+    ASSERT_TRUE(fakehost::hostPlaysMovie("tale0042.mpg"));
+    ShowWindow(playback.overlay, SW_SHOWNA);
+    InvalidateRect(playback.overlay, nullptr, FALSE);
+    HDC dc = GetDC(playback.overlay);
+    RECT area = {0, 0, 800, 600};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &area, green);
+    DeleteObject(green);
+    EXPECT_EQ(SendMessageA(playback.overlay, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+    ReleaseDC(playback.overlay, dc);
+    EXPECT_EQ(Pixels::ofWindow(playback.overlay).firstMismatch(0, 600, "black", isBlack), "");
+    EXPECT_FALSE(GetUpdateRect(playback.overlay, nullptr, FALSE)) << "erasing ends the paint";
+    ShowWindow(playback.overlay, SW_HIDE);
 }
 
 TEST_F(PlaybackTest, AQuitRequestEndsTheMovieAndIsLeftForTheHost) {
@@ -245,6 +280,86 @@ TEST_F(PlaybackTest, AQuitRequestEndsTheMovieAndIsLeftForTheHost) {
     MSG message;
     ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 7u);
+}
+
+// Game windows of every frame: the overlay covers the window's size less a caption, as a
+// child at the origin of the game window's client area.
+struct GameWindowCase {
+    const char* what;
+    DWORD style;
+    bool captioned;
+};
+
+const GameWindowCase GAME_WINDOW_CASES[] = {
+    {"borderless popup", WS_POPUP, false},
+    {"captioned window", WS_OVERLAPPEDWINDOW, true},
+    {"thin border only", WS_POPUP | WS_BORDER, false},
+    {"dialog frame only", WS_POPUP | WS_DLGFRAME, false},
+};
+
+TEST(GameWindowTest, TheOverlayIsAChildCoveringTheGameWindowLessItsCaption) {
+    for (std::size_t i = 0; i < sizeof GAME_WINDOW_CASES / sizeof GAME_WINDOW_CASES[0]; ++i) {
+        std::string output;
+        EXPECT_EQ(runInFreshProcess("GameWindowChild.*", "CINEFIX_GAME_WINDOW", std::to_string(i),
+                                    programDirectory(), output),
+                  0u)
+            << GAME_WINDOW_CASES[i].what << "\n"
+            << output;
+    }
+}
+
+std::string format(const char* format, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// Run only by GameWindowTest: the overlay is measured and made at the first movie.
+TEST(GameWindowChild, TheOverlayCoversTheGameWindowLessItsCaption) {
+    const char* index = std::getenv("CINEFIX_GAME_WINDOW");
+    if (index == nullptr) {
+        GTEST_SKIP() << "started by GameWindowTest";
+    }
+    const GameWindowCase& c = GAME_WINDOW_CASES[std::strtoul(index, nullptr, 10)];
+    DebugCapture debug;
+    startWithChildOverlay();
+    HWND game = fakehost::createGameWindow(800, 600, c.style, {30, 20});
+    ASSERT_NE(game, nullptr);
+    TempDirectory movies;
+    movies.write("tale0042.mpg", "");
+    fakehost::setMovieDirectory(movies.path());
+    RECT placed = {};
+    LONG style = 0;
+    HWND parent = nullptr;
+    const auto measure = [&] {
+        GetWindowRect(playback.overlay, &placed);
+        MapWindowPoints(nullptr, game, reinterpret_cast<POINT*>(&placed), 2);
+        style = GetWindowLongA(playback.overlay, GWL_STYLE);
+        parent = GetAncestor(playback.overlay, GA_PARENT);
+    };
+    OverlayShows shows;
+    scriptedSession().script({{0, false, measure}, {SECOND, true, nullptr}});
+    EXPECT_TRUE(fakehost::hostPlaysMovie("tale0042.mpg"));
+
+    const int captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    const int height = c.captioned ? 600 - captionHeight : 600;
+    EXPECT_EQ(plugin.overlayWidth, 800);
+    EXPECT_EQ(plugin.overlayHeight, height);
+    EXPECT_EQ(parent, game);
+    EXPECT_EQ(std::vector<LONG>({placed.left, placed.top, placed.right, placed.bottom}),
+              std::vector<LONG>({0, 0, 800, height}))
+        << "in the game window's client coordinates";
+    EXPECT_EQ(style & (WS_POPUP | WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE),
+              static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+    EXPECT_EQ(shows.seen(), callsOf({"activating"})) << "SW_SHOW";
+    const std::string text = debug.text();
+    for (const std::string& expected :
+         {format("caption height = %d\r\n", captionHeight),
+          std::string("Window Rect:\r\ntop = 20, left = 30, bottom = 620, right = 830\r\n"),
+          std::string(c.captioned ? "Game window has caption\r\n"
+                                  : "Game window does not have caption\r\n")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << "no " << expected << " in\n" << text;
+    }
 }
 
 // Where the overlay is black, shows the picture or the caption, for a 704 x 608 movie
@@ -351,7 +466,7 @@ TEST(OverlayChild, ShowsBarsPictureAndCaptionBand) {
         GTEST_SKIP() << "started by OverlayTest";
     }
     const OverlayLayout& layout = OVERLAY_LAYOUTS[std::strtoul(index, nullptr, 10)];
-    runStartup();
+    startWithChildOverlay();
     ASSERT_NE(fakehost::createGameWindow(layout.width, layout.height), nullptr);
     TempDirectory movies;
     movies.write("wide0042.mpg", "");

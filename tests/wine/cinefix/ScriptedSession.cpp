@@ -2,12 +2,13 @@
 #include "ScriptedSession.h"
 
 void ScriptedSession::script(std::vector<Turn> turns, LONG nativeWidth, LONG nativeHeight,
-                             bool opens) {
+                             bool opens, bool renders) {
     turns_ = std::move(turns);
     turn_ = 0;
     nativeWidth_ = nativeWidth;
     nativeHeight_ = nativeHeight;
     opens_ = opens;
+    renders_ = renders;
     calls_.clear();
     renderedPath_.clear();
     source_ = {};
@@ -26,9 +27,10 @@ bool ScriptedSession::open(HWND) {
     return opens_;
 }
 
-void ScriptedSession::render(const WCHAR* path) {
+bool ScriptedSession::render(const WCHAR* path) {
     calls_.push_back("render");
     renderedPath_ = path;
+    return renders_;
 }
 
 bool ScriptedSession::nativeVideoSize(LONG& width, LONG& height) {

@@ -16,9 +16,10 @@ public:
         std::function<void()> action;
     };
 
-    // The script of the next movie; the calls recorded so far are forgotten.
+    // The script of the next movie; the calls recorded so far are forgotten. opens: the graph
+    // and its renderer are there; renders: so are its control and its events.
     void script(std::vector<Turn> turns, LONG nativeWidth = 704, LONG nativeHeight = 480,
-                bool opens = true);
+                bool opens = true, bool renders = true);
 
     const std::vector<std::string>& calls() const { return calls_; }
     const std::wstring& renderedPath() const { return renderedPath_; }
@@ -28,7 +29,7 @@ public:
     static constexpr COLORREF PICTURE_COLOUR = RGB(0, 160, 0);
 
     bool open(HWND overlay) override;
-    void render(const WCHAR* path) override;
+    bool render(const WCHAR* path) override;
     bool nativeVideoSize(LONG& width, LONG& height) override;
     void place(const RECT& source, const RECT& destination, HWND overlay) override;
     void run() override;
@@ -46,6 +47,7 @@ private:
     LONG nativeWidth_ = 0;
     LONG nativeHeight_ = 0;
     bool opens_ = true;
+    bool renders_ = true;
     std::vector<std::string> calls_;
     std::wstring renderedPath_;
     RECT source_ = {};

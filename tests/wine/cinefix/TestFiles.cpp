@@ -46,11 +46,9 @@ std::string programDirectory() {
     return directory.substr(0, directory.find_last_of('\\') + 1);
 }
 
-DWORD runInFreshProcess(const std::string& filter, const char* variable, const std::string& value,
-                        const std::string& directory, std::string& output) {
-    char program[MAX_PATH];
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    std::string commandLine = std::string("\"") + program + "\" --gtest_filter=" + filter;
+DWORD runProgram(const std::string& program, const std::string& arguments,
+                 const std::string& directory, std::string& output) {
+    std::string commandLine = "\"" + program + "\" " + arguments;
     TempDirectory scratch;
     const std::string outputPath = scratch.path() + "output.txt";
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
@@ -62,10 +60,8 @@ DWORD runInFreshProcess(const std::string& filter, const char* variable, const s
     startup.hStdOutput = outputFile;
     startup.hStdError = outputFile;
     PROCESS_INFORMATION process = {};
-    SetEnvironmentVariableA(variable, value.c_str());
-    const BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE, 0,
+    const BOOL started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
                                         nullptr, directory.c_str(), &startup, &process);
-    SetEnvironmentVariableA(variable, nullptr);
     CloseHandle(outputFile);
     if (!started) {
         output = "cannot start " + commandLine;
@@ -86,5 +82,15 @@ DWORD runInFreshProcess(const std::string& filter, const char* variable, const s
         }
         std::fclose(file);
     }
+    return exitCode;
+}
+
+DWORD runInFreshProcess(const std::string& filter, const char* variable, const std::string& value,
+                        const std::string& directory, std::string& output) {
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    SetEnvironmentVariableA(variable, value.c_str());
+    const DWORD exitCode = runProgram(program, "--gtest_filter=" + filter, directory, output);
+    SetEnvironmentVariableA(variable, nullptr);
     return exitCode;
 }

@@ -24,6 +24,11 @@ private:
 // The directory of this test program, with a trailing backslash.
 std::string programDirectory();
 
+// Runs the program with the arguments in the working directory given; returns the exit code
+// (1 when it could not be started or did not end in time), its output in output.
+DWORD runProgram(const std::string& program, const std::string& arguments,
+                 const std::string& directory, std::string& output);
+
 // Runs the tests matching filter in a fresh copy of this program, with the environment
 // variable set and the working directory given; returns the exit code, output in output.
 DWORD runInFreshProcess(const std::string& filter, const char* variable, const std::string& value,
