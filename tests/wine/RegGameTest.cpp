@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,75 @@ std::vector<std::string> boxTexts(BoxRecorder& recorder) {
 }
 
 using Texts = std::vector<std::string>;
+
+bool valueStored(const char* key, const char* name) {
+    return RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_ANY, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS;
+}
+
+// Points this program's import of function from dll at replacement; gives the previous target.
+void* replaceImport(const char* dll, const char* function, void* replacement) {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* library =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         library->Name != 0; ++library) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + library->Name), dll) != 0) {
+            continue;
+        }
+        auto* name = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
+        auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+        for (; name->u1.AddressOfData != 0; ++name, ++slot) {
+            if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal) ||
+                std::strcmp(
+                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData)
+                        ->Name,
+                    function) != 0) {
+                continue;
+            }
+            DWORD protection = 0;
+            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE,
+                           &protection);
+            void* previous = reinterpret_cast<void*>(slot->u1.Function);
+            slot->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, protection, &protection);
+            return previous;
+        }
+    }
+    return nullptr;
+}
+
+// While it lives, the registry refuses to write the value of that name, as it refuses a write
+// to a key deleted under its handle.
+class RefusedValue {
+public:
+    explicit RefusedValue(const char* name) {
+        refused_ = name;
+        real_ = reinterpret_cast<SetValue>(replaceImport("advapi32.dll", "RegSetValueExA",
+                                                         reinterpret_cast<void*>(refuseOrWrite)));
+    }
+    RefusedValue(const RefusedValue&) = delete;
+    RefusedValue& operator=(const RefusedValue&) = delete;
+    ~RefusedValue() {
+        replaceImport("advapi32.dll", "RegSetValueExA", reinterpret_cast<void*>(real_));
+    }
+    bool active() const { return real_ != nullptr; }
+
+private:
+    using SetValue = LONG(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
+    static LONG WINAPI refuseOrWrite(HKEY key, LPCSTR name, DWORD reserved, DWORD type,
+                                     const BYTE* data, DWORD size) {
+        if (name != nullptr && std::strcmp(name, refused_) == 0) {
+            return ERROR_KEY_DELETED;
+        }
+        return real_(key, name, reserved, type, data, size);
+    }
+    static inline const char* refused_ = nullptr;
+    static inline SetValue real_ = nullptr;
+};
 
 class RegGameTest : public ProgramStartTest {
 protected:
@@ -232,6 +302,45 @@ TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
     EXPECT_EQ(RegGame::installSize(), 2);
     EXPECT_STREQ(RegGame::videoCardDescription(), "Hardware renderer");
     EXPECT_EQ(RegGame::videoCardNumber(), 6);
+}
+
+// Each step of a save that fails shows its own box; what was written before it stays.
+TEST_F(RegGameTest, AFailedSaveStepShowsItsBoxAndKeepsWhatWasWrittenBefore) {
+    const char* values[] = {
+        "Installed To:",
+        "Installed From:",
+        "Dark Tide Installed",
+        "Install Size:",
+        "Video Card Description:",
+        "Video Card Number",
+        "Video Card Major Version:",
+        "Video Card Minor Version:",
+    };
+    const char* boxes[] = {"218", "224", "228", "232", "236", "240", "244", "248"};
+    for (std::size_t failing = 0; failing < 8; ++failing) {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        RefusedValue refused(values[failing]);
+        ASSERT_TRUE(refused.active());
+        BoxRecorder recorder;
+        EXPECT_FALSE(RegGame::save()) << values[failing];
+        EXPECT_EQ(boxTexts(recorder), Texts{boxes[failing]}) << values[failing];
+        for (std::size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(valueStored(kGameKey, values[i]), i < failing)
+                << values[i] << " when " << values[failing] << " fails";
+        }
+    }
+
+    // A vendor key that lives in memory only cannot hold the game key, which must persist.
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+    HKEY vendor;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kVendorKey, 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &vendor, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(vendor);
+    BoxRecorder recorder;
+    EXPECT_FALSE(RegGame::save());
+    EXPECT_EQ(boxTexts(recorder), Texts{"214"});
+    EXPECT_FALSE(keyExists(kGameKey));
 }
 
 TEST_F(RegGameTest, AnEmptyGameKeyLoadsNothingSilently) {
