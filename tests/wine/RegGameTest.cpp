@@ -486,6 +486,53 @@ TEST_F(RegGameTest, AddExtraFileRefusesWhatItCannotKeep) {
     }
 }
 
+TEST_F(RegGameTest, AFullListTakesNoMoreEntries) {
+    saveInstalledRecord();
+    ASSERT_TRUE(RegGame::load());
+    for (int n = 4; n < EXTRA_FILE_SLOTS; ++n) {
+        RegGame::addExtraFile(("C:\\Game\\file" + std::to_string(n) + ".sav").c_str());
+    }
+    std::int32_t count = 0;
+    char* const* slots = RegGame::extraFiles(&count);
+    EXPECT_EQ(count, 255);
+    ASSERT_NE(slots[255], nullptr);
+    EXPECT_STREQ(slots[255], "C:\\Game\\file255.sav");
+    EXPECT_EQ(storedText(kGameKey, "Extra File 255"), "C:\\Game\\file255.sav");
+
+    RegGame::addExtraFile("C:\\Game\\one too many.sav");
+    RegGame::extraFiles(&count);
+    EXPECT_EQ(count, 255);
+    EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 255);
+    EXPECT_EQ(storedText(kGameKey, "Extra File 256"), STORED_ABSENT);
+}
+
+// A count of another size than four bytes is no count: the list starts again from the defaults.
+TEST_F(RegGameTest, ACountStoredWithTheWrongSizeIsNotTakenAsOne) {
+    const unsigned char shortCount[] = {2};
+    const unsigned char longCount[] = {2, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        const unsigned char* data;
+        DWORD size;
+    };
+    for (const Case& c : {Case{"one byte", shortCount, sizeof shortCount},
+                          Case{"eight bytes", longCount, sizeof longCount}}) {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        saveInstalledRecord();
+        storeNumber(kGameKey, "Extra File Count", 0x10000);
+        ASSERT_TRUE(RegGame::load()) << c.name;
+        storeRaw(kGameKey, "Extra File Count", REG_BINARY, c.data, c.size);
+        RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kGameKey, "Extra File 1");
+        ASSERT_TRUE(RegGame::load()) << c.name;
+        std::int32_t count = 0;
+        char* const* slots = RegGame::extraFiles(&count);
+        EXPECT_EQ(count, 3) << c.name;
+        EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 3) << c.name;
+        ASSERT_NE(slots[1], nullptr) << c.name;
+        EXPECT_EQ(slots[1], installDir + "register.bin") << c.name;
+    }
+}
+
 TEST_F(RegGameTest, ACountBeyondTheSlotsIsNeverReportedAsMoreEntries) {
     saveInstalledRecord();
     storeNumber(kGameKey, "Extra File Count", 100000);
@@ -521,6 +568,24 @@ TEST_F(RegGameTest, MovingTheSourceDriveAfterLoadSavesTheRecord) {
     RegGame::moveSourceDrive('g');
     EXPECT_EQ(RegGame::sourcePath()[0], 'g');
     EXPECT_EQ(storedText(kGameKey, "Installed From:"), "g" + work.substr(1));
+}
+
+TEST_F(RegGameTest, AnUninstallEntryThatCannotBeWrittenIsReported) {
+    RegGame::setInstallDir(installDir.c_str());
+    for (const char* refusedName : {"DisplayName", "UninstallString"}) {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+        RefusedValue refused(refusedName);
+        ASSERT_TRUE(refused.active());
+        BoxRecorder boxes;
+        EXPECT_FALSE(RegGame::createUninstallEntry()) << refusedName;
+        const std::vector<driver::MessageBoxSeen>& seen = boxes.stop();
+        ASSERT_EQ(seen.size(), 1u) << refusedName;
+        EXPECT_EQ(seen[0].caption, "(REGG (2)) Uninstall Registry Error");
+        EXPECT_EQ(seen[0].text, "(REGG (1)) The uninstall registry entry for\r\n\r\n'Starlance "
+                                "Dark Tide\r\n\r\ncould not be created");
+        // The second value is written only after the first.
+        EXPECT_EQ(storedText(kUninstallKey, "UninstallString"), STORED_ABSENT) << refusedName;
+    }
 }
 
 TEST_F(RegGameTest, KeyPathAndValueNameForTheTextTableSearch) {
