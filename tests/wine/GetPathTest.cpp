@@ -229,6 +229,40 @@ TEST_F(GetPathTest, BrowsedFoldersSkipTheCharacterRule) {
     }
 }
 
+TEST_F(GetPathTest, EnterActsAsOkFromTheInitialPath) {
+    const std::string start = tree.path("browse\\");
+    std::string directoryWhileOpen;
+    const bool accepted = run(start, [&](User& user) {
+        directoryWhileOpen = currentDirectory();
+        user.type("c:\\my games");
+        PostMessageA(GetDlgItem(session.dialog, IDC_PATH_EDIT), WM_KEYDOWN, VK_RETURN, 0);
+        user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_STREQ(destination, "C:\\my games\\");
+    EXPECT_EQ(session.editAtStart, start);
+    EXPECT_EQ(directoryWhileOpen + "\\", start);
+    EXPECT_EQ(currentDirectory(), tree.path("cwd"));
+}
+
+TEST_F(GetPathTest, AFolderThatCannotBeListedFallsBackToItsParent) {
+    tree.makeFolder("browse\\vanishing");
+    const std::string start = tree.path("browse\\");
+    std::string afterOpening;
+    const bool accepted = run(start, [&](User& user) {
+        removeTree(tree.path("browse\\vanishing"));
+        user.open("[vanishing]");
+        afterOpening = user.edit();
+        user.click(IDOK);
+        user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(afterOpening, start);
+    EXPECT_EQ(destination, start);
+    ASSERT_EQ(session.boxes.size(), 1u) << "nothing is reported";
+    EXPECT_EQ(session.boxes[0].caption, translate(TEXT_CONFIRM_PATH_CAPTION));
+}
+
 TEST_F(GetPathTest, ListShowsFoldersParentAndDrivesAndCancelKeepsTheDestination) {
     const bool accepted = run(tree.path("browse\\"), [&](User& user) {
         user.type("c:\\elsewhere");
