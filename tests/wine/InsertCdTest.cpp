@@ -288,6 +288,23 @@ TEST_F(InsertCdTest, WithoutADiscTheDialogAsksAgainUntilCancel) {
     EXPECT_EQ(storedText(kGameKey, "Installed From:"), STORED_ABSENT);
 }
 
+TEST_F(InsertCdTest, TheSearchNeverLetsTheSystemAskForADisk) {
+    // The test main quiets critical errors for every test; the search must do so itself.
+    const UINT testMainMode = SetErrorMode(0);
+    setSourcePath("D:\\");
+    UINT modeDuringSearch = 0;
+    const bool found = search([&modeDuringSearch](DWORD process) {
+        HWND dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr);
+        modeDuringSearch = GetErrorMode();
+        driver::clickControl(dialog, IDCANCEL);
+    });
+    const UINT modeAfter = SetErrorMode(testMainMode);
+    EXPECT_FALSE(found);
+    EXPECT_NE(modeDuringSearch & SEM_FAILCRITICALERRORS, 0u);
+    EXPECT_EQ(modeAfter, 0u) << "the caller's mode comes back";
+}
+
 TEST_F(InsertCdTest, OkAfterInsertingTheDiscFindsTheFile) {
     setSourcePath("D:\\");
     const bool found = search([](DWORD process) {

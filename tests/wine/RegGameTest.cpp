@@ -50,6 +50,13 @@ void storeRaw(const char* key, const char* name, DWORD type, const void* data, D
     RegCloseKey(opened);
 }
 
+// Stores text without its terminating zero, as other tools may. The registry counts a zero that
+// happens to follow the given bytes, so a byte that is not zero follows them here.
+void storeUnterminated(const char* key, const char* name, const std::string& text) {
+    const std::string followed = text + "X";
+    storeRaw(key, name, REG_SZ, followed.c_str(), static_cast<DWORD>(text.size()));
+}
+
 void storeText(const char* key, const char* name, const std::string& text) {
     storeRaw(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
@@ -261,7 +268,6 @@ TEST_F(RegGameTest, SaveThenLoadGivesBackTheRecord) {
 
 TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
     const std::string longPath = "C:\\" + std::string(300, 'x') + "\\";
-    const char unterminated[] = {'C', ':', '\\'};
     const DWORD fourBytes = 1;
     struct Case {
         const char* value;
@@ -273,7 +279,6 @@ TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
     };
     const Case cases[] = {
         {"Installed To:", 0, nullptr, 0, "128", false},
-        {"Installed To:", REG_SZ, unterminated, sizeof unterminated, "138", false},
         {"Installed From:", REG_SZ, longPath.c_str(), static_cast<DWORD>(longPath.size() + 1),
          "143", false},
         {"Dark Tide Installed", REG_DWORD, &fourBytes, sizeof fourBytes, "148", true},
@@ -447,6 +452,34 @@ TEST_F(RegGameTest, TheFirstLoadAfterAnInstallCreatesTheDefaultExtraFiles) {
     ASSERT_TRUE(RegGame::load());
     EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 3);
     EXPECT_EQ(storedText(kGameKey, "Extra File 4"), STORED_ABSENT);
+}
+
+TEST_F(RegGameTest, TextsStoredWithoutTheirZeroAreReadAsTheTextTheyHold) {
+    saveInstalledRecord();
+    storeUnterminated(kGameKey, "Installed To:", installDir);
+    storeUnterminated(kGameKey, "Video Card Description:", "Unterminated renderer");
+    storeNumber(kGameKey, "Extra File Count", 1);
+    storeUnterminated(kGameKey, "Extra File 1", "C:\\Game\\one.sav");
+    RegGame::setDefaults();
+    RegGame::setVideoCardDescription("A much longer description than the stored one");
+    BoxRecorder boxes;
+    ASSERT_TRUE(RegGame::load());
+    EXPECT_EQ(boxTexts(boxes), Texts{});
+    EXPECT_TRUE(RegGame::isInstalled());
+    EXPECT_EQ(RegGame::installDir(), installDir);
+    EXPECT_STREQ(RegGame::videoCardDescription(), "Unterminated renderer");
+    std::int32_t count = 0;
+    char* const* slots = RegGame::extraFiles(&count);
+    ASSERT_NE(slots[1], nullptr);
+    EXPECT_STREQ(slots[1], "C:\\Game\\one.sav");
+
+    // A path that fills the whole buffer of the source path leaves no room for its end.
+    storeUnterminated(
+        kGameKey, "Installed From:", "C:\\" + std::string(REGGAME_PATH_CAPACITY - 4, 'x') + "\\");
+    RegGame::setDefaults();
+    BoxRecorder longBoxes;
+    EXPECT_FALSE(RegGame::load());
+    EXPECT_EQ(boxTexts(longBoxes), Texts{"143"});
 }
 
 TEST_F(RegGameTest, AListWithAGapLoadsWithAnEmptySlot) {
