@@ -1,0 +1,391 @@
+// Installs and uninstalls off the happy path, played through the real launcher: whatever goes
+// wrong, the player is told in words of the text table, nothing outside the install directory
+// changes, the source keeps its files and the registry never claims an incomplete install.
+// Runs inside tests/e2e/with-fault-drives (D: a read-only CD, T: a small drive, R: read-only).
+#include "RegGame.h"
+#include "Scenario.h"
+#include "TempTree.h"
+#include "TextIds.h"
+#include "Translate.h"
+#include "resource.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr const char* DIALOG = "#32770";
+constexpr DWORD INSTALL_LIMIT_MS = 180000;
+constexpr const char* OUTSIDE = "C:\\OtherGame\\";
+constexpr const char* CD = "D:\\";
+constexpr const char* SMALL_DRIVE = "T:\\";
+constexpr const char* READ_ONLY_DRIVE = "R:\\";
+
+using Listing = std::map<std::string, std::uint64_t>;
+
+// Every file and folder below folder (a path ending with a backslash) with its size; links are
+// listed, never followed.
+void listInto(const std::string& folder, const std::string& relative, Listing& listing) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + relative + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string path = relative + name;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+            listing[path + "\\"] = 0;
+            listInto(folder, path + "\\", listing);
+        } else {
+            listing[path] = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+Listing listTree(const std::string& folder) {
+    Listing listing;
+    listInto(folder, "", listing);
+    return listing;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool hasYes(HWND box) {
+    return GetDlgItem(box, IDYES) != nullptr;
+}
+
+// Whether the text holds a text of the table (the messages quote them whole).
+bool holdsATableText(const std::string& text) {
+    for (int id = 0; id < 170; ++id) {
+        const std::string entry = translate(id);
+        if (entry.size() > 8 && text.find(entry) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Played {
+    std::vector<driver::MessageBoxSeen> boxes;
+    DWORD exitCode = STILL_ACTIVE;
+
+    std::string shown() const {
+        std::string all;
+        for (const driver::MessageBoxSeen& box : boxes) {
+            all += "[" + box.caption + ": " + box.text + "] ";
+        }
+        return all;
+    }
+    bool toldInTableWords() const {
+        for (const driver::MessageBoxSeen& box : boxes) {
+            if (holdsATableText(box.caption) || holdsATableText(box.text)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+class FaultScenario : public Scenario {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        removeTree(OUTSIDE);
+        CreateDirectoryA(OUTSIDE, nullptr);
+        CreateDirectoryA((std::string(OUTSIDE) + "saves").c_str(), nullptr);
+        writeFile(std::string(OUTSIDE) + "saves\\slot1.wsg", "another game's saved game");
+        writeFile(std::string(OUTSIDE) + "scores.dkt", "another game's scores");
+        outsideBefore_ = listTree(OUTSIDE);
+        sourceBefore_ = listTree(productFolder());
+    }
+    void TearDown() override {
+        removeTree(OUTSIDE);
+        removeTree("C:\\Games\\");
+        Scenario::TearDown();
+    }
+
+    // Answers every box the way a player who wants the game would (Yes, else OK) until the
+    // program ends; a dialog left waiting is cancelled.
+    void playUntilExit(Program& program, Played& played, DWORD limitMs = INSTALL_LIMIT_MS) {
+        const DWORD start = GetTickCount();
+        while (played.exitCode == STILL_ACTIVE && GetTickCount() - start < limitMs) {
+            driver::MessageBoxSeen box;
+            if (driver::readMessageBox(program.id(), nullptr, box, 300)) {
+                played.boxes.push_back(box);
+                driver::clickControl(box.window, hasYes(box.window) ? IDYES : IDOK);
+                driver::waitForWindowGone(box.window, 5000);
+            } else if (HWND dialog = driver::waitForWindow(program.id(), DIALOG, nullptr, 0)) {
+                // An install dialog or the main window that stays: the player gives up.
+                if (driver::windowText(dialog) != text(TEXT_PROGRESS_INSTALLING)) {
+                    driver::clickControl(dialog, IDCANCEL);
+                }
+            }
+            played.exitCode = program.waitForExit(0);
+        }
+    }
+
+    // Install with the folder typed into the Change the Install Directory dialog; beforeCopy
+    // runs once the Install Game dialog has measured the product.
+    Played install(Program& launcher, const std::string& folder,
+                   const std::function<void()>& beforeCopy = {}) {
+        Played played;
+        HWND main = mainWindow(launcher);
+        if (main == nullptr) {
+            return played;
+        }
+        driver::clickControl(main, IDC_INSTALL_PLAY);
+        HWND installGame =
+            driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_INSTALL_GAME_TITLE).c_str());
+        EXPECT_NE(installGame, nullptr) << "no Install Game dialog";
+        if (installGame == nullptr) {
+            return played;
+        }
+        if (!folder.empty() && !typeFolder(launcher, installGame, folder, played)) {
+            playUntilExit(launcher, played);
+            return played;
+        }
+        if (beforeCopy) {
+            beforeCopy();
+        }
+        driver::clickControl(installGame, IDC_INSTALL);
+        playUntilExit(launcher, played);
+        return played;
+    }
+
+    // False when the dialog refused the folder (and was cancelled).
+    bool typeFolder(Program& launcher, HWND installGame, const std::string& folder,
+                    Played& played) {
+        driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
+        HWND change =
+            driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_CHANGE_DIRECTORY_TITLE).c_str());
+        EXPECT_NE(change, nullptr) << "no Change the Install Directory dialog";
+        if (change == nullptr) {
+            return false;
+        }
+        driver::setControlText(change, IDC_PATH_EDIT, folder);
+        driver::clickControl(change, IDOK);
+        driver::MessageBoxSeen box;
+        while (IsWindow(change) && driver::readMessageBox(launcher.id(), nullptr, box, 2000)) {
+            played.boxes.push_back(box);
+            driver::clickControl(box.window, hasYes(box.window) ? IDYES : IDOK);
+            driver::waitForWindowGone(box.window, 5000);
+        }
+        if (IsWindow(change) && IsWindowVisible(change)) {
+            driver::clickControl(change, IDCANCEL);
+            driver::waitForWindowGone(change);
+            return false;
+        }
+        return true;
+    }
+
+    // What every fault scenario must leave: nothing outside changed, the source whole.
+    void expectNothingLost(const std::string& source, const Listing& sourceBefore) {
+        EXPECT_EQ(listTree(OUTSIDE), outsideBefore_) << "outside the install directory";
+        EXPECT_EQ(listTree(source), sourceBefore) << source;
+    }
+    void expectNothingLost() { expectNothingLost(productFolder(), sourceBefore_); }
+
+    static void expectNotInstalled() {
+        RegGame::setDefaults();
+        EXPECT_FALSE(RegGame::load() && RegGame::isInstalled()) << "recorded as installed";
+    }
+
+    static void expectGone(const std::string& folder) {
+        EXPECT_EQ(listTree(folder), Listing{}) << folder << " keeps what a failed install copied";
+    }
+
+    Listing outsideBefore_;
+    Listing sourceBefore_;
+};
+
+TEST_F(FaultScenario, AReadOnlyCdInstallsAndUninstallsCompletely) {
+    const Listing cdBefore = listTree(CD);
+    ASSERT_FALSE(cdBefore.empty()) << "run through with-fault-drives";
+    Program launcher;
+    ASSERT_TRUE(launcher.start(std::string(CD) + "setup.exe", "", CD));
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    const Played played = install(launcher, folder);
+    EXPECT_EQ(played.exitCode, 0u) << played.shown();
+    EXPECT_TRUE(played.boxes.size() <= 1u) << "only the new-folder question: " << played.shown();
+    RegGame::setDefaults();
+    ASSERT_TRUE(RegGame::load());
+    EXPECT_TRUE(RegGame::isInstalled());
+    for (const auto& [name, size] : listTree(folder)) {
+        const DWORD attributes = GetFileAttributesA((folder + name).c_str());
+        EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u) << name << " stays read-only";
+    }
+    expectNothingLost(CD, cdBefore);
+
+    // Everything it installed can go again.
+    Program uninstaller;
+    ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
+    Played removal;
+    playUntilExit(uninstaller, removal);
+    for (int i = 0; i < 500 && pathPresent(folder); ++i) {
+        Sleep(20);
+    }
+    EXPECT_FALSE(pathPresent(folder)) << removal.shown();
+}
+
+TEST_F(FaultScenario, ASourceFileThatVanishesStopsTheInstallAndUndoesIt) {
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    Program launcher;
+    startLauncher(launcher);
+    Listing sourceLeft;
+    const Played played = install(launcher, folder, [&] {
+        ASSERT_TRUE(DeleteFileA((productFolder() + "readme.txt").c_str()));
+        sourceLeft = listTree(productFolder());
+    });
+    EXPECT_NE(played.exitCode, STILL_ACTIVE);
+    EXPECT_TRUE(played.toldInTableWords()) << played.shown();
+    expectNotInstalled();
+    expectGone(folder);
+    expectNothingLost(productFolder(), sourceLeft);
+}
+
+TEST_F(FaultScenario, ADriveThatFillsUpMidCopyStopsTheInstallAndUndoesIt) {
+    // The product is measured first; then one file grows past the room the drive has.
+    const std::string folder = std::string(SMALL_DRIVE) + "Dark Tide\\";
+    Program launcher;
+    startLauncher(launcher);
+    Listing sourceGrown;
+    const Played played = install(launcher, folder, [&] {
+        std::ofstream(productFolder() + "readme.txt", std::ios::app | std::ios::binary)
+            << std::string(2 * 1024 * 1024, 'x');
+        sourceGrown = listTree(productFolder());
+    });
+    EXPECT_NE(played.exitCode, STILL_ACTIVE);
+    EXPECT_TRUE(played.toldInTableWords()) << played.shown();
+    expectNotInstalled();
+    expectGone(SMALL_DRIVE);
+    expectNothingLost(productFolder(), sourceGrown);
+}
+
+TEST_F(FaultScenario, ALauncherKilledMidCopyInstallsWhenStartedAgain) {
+    // A big file keeps the copy going long enough to be interrupted.
+    const std::string big = productFolder() + "zz_big.dat";
+    {
+        std::ofstream file(big, std::ios::binary);
+        file.seekp(600LL * 1024 * 1024 - 1);
+        file.put('\0');
+    }
+    std::ofstream(productFolder() + "maximum.cfg", std::ios::app | std::ios::binary)
+        << "zz_big.dat \"\"\r\n";
+    const Listing source = listTree(productFolder());
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    {
+        Program launcher;
+        startLauncher(launcher);
+        HWND main = mainWindow(launcher);
+        ASSERT_NE(main, nullptr);
+        driver::clickControl(main, IDC_INSTALL_PLAY);
+        HWND installGame =
+            driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_INSTALL_GAME_TITLE).c_str());
+        ASSERT_NE(installGame, nullptr);
+        driver::clickControl(installGame, IDC_INSTALL);
+        driver::MessageBoxSeen create;
+        if (driver::readMessageBox(launcher.id(), nullptr, create, 3000)) {
+            driver::clickControl(create.window, IDYES);
+        }
+        HWND progress = driver::waitForWindow(launcher.id(), DIALOG,
+                                              text(TEXT_PROGRESS_INSTALLING).c_str(), 30000);
+        ASSERT_NE(progress, nullptr);
+        for (int i = 0;
+             i < 3000 && driver::controlText(progress, IDC_PROGRESS_FILE) != "zz_big.dat"; ++i) {
+            Sleep(5);
+        }
+        EXPECT_EQ(launcher.waitForExit(0), STILL_ACTIVE) << "the copy ended before the kill";
+    } // the kill
+    expectNotInstalled();
+    EXPECT_EQ(listTree(productFolder()), source) << "the source lost files to the killed copy";
+
+    Program again;
+    startLauncher(again);
+    const Played played = install(again, "");
+    EXPECT_EQ(played.exitCode, 0u) << played.shown();
+    RegGame::setDefaults();
+    EXPECT_TRUE(RegGame::load() && RegGame::isInstalled());
+    EXPECT_TRUE(pathPresent(folder + "zz_big.dat"));
+    EXPECT_EQ(listTree(OUTSIDE), outsideBefore_);
+}
+
+TEST_F(FaultScenario, AnInstallDirectoryThatCannotBeMadeIsReported) {
+    for (const std::string& folder : {std::string(OUTSIDE) + "scores.dkt\\Dark Tide\\",
+                                      std::string(READ_ONLY_DRIVE) + "Dark Tide\\"}) {
+        Program launcher;
+        startLauncher(launcher);
+        const Played played = install(launcher, folder);
+        EXPECT_NE(played.exitCode, STILL_ACTIVE) << folder;
+        EXPECT_TRUE(played.toldInTableWords()) << folder << ": " << played.shown();
+        expectNotInstalled();
+        expectNothingLost();
+    }
+}
+
+TEST_F(FaultScenario, FiftyLaunchersStartedAtOnceShowOneMainWindow) {
+    constexpr int COUNT = 50;
+    std::vector<Program> launchers(COUNT);
+    for (Program& launcher : launchers) {
+        ASSERT_TRUE(launcher.start(productFolder() + "setup.exe", "", productFolder()));
+    }
+    int ended = 0;
+    int withMainWindow = 0;
+    Program* survivor = nullptr;
+    for (Program& launcher : launchers) {
+        const DWORD code = launcher.waitForExit(INSTALL_LIMIT_MS / COUNT);
+        if (code == 0u) {
+            ++ended;
+        } else if (code == STILL_ACTIVE &&
+                   driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_LAUNCHER_TITLE).c_str(),
+                                         0) != nullptr) {
+            ++withMainWindow;
+            survivor = &launcher;
+        } else {
+            ADD_FAILURE() << "a launcher ended with " << code << " or runs without a window";
+        }
+    }
+    EXPECT_EQ(withMainWindow, 1);
+    EXPECT_EQ(ended, COUNT - 1);
+    if (survivor != nullptr) {
+        driver::clickControl(mainWindow(*survivor), IDCANCEL);
+        EXPECT_EQ(survivor->waitForExit(), 0u);
+    }
+}
+
+TEST_F(FaultScenario, OverLongInstallDirectoriesAreRefusedOrInstalledWhole) {
+    for (const std::size_t length : {200u, 259u, 260u, 261u, 1000u}) {
+        // "C:\Games\" then a name of x that makes the whole path length characters long.
+        std::string folder = "C:\\Games\\" + std::string(length - 10, 'x') + "\\";
+        Program launcher;
+        startLauncher(launcher);
+        const Played played = install(launcher, folder);
+        EXPECT_NE(played.exitCode, STILL_ACTIVE) << length;
+        RegGame::setDefaults();
+        if (RegGame::load() && RegGame::isInstalled()) {
+            EXPECT_EQ(played.exitCode, 0u) << length << ": " << played.shown();
+            EXPECT_TRUE(pathPresent(std::string(RegGame::installDir()) + "setup.exe")) << length;
+            RegGame::remove();
+            // The install took the product's files: a fresh CD for the next length.
+            removeTree(productFolder());
+            ASSERT_TRUE(copyTree(STARLANCE_SAMPLE_PRODUCT,
+                                 productFolder().substr(0, productFolder().size() - 1)));
+        } else {
+            EXPECT_TRUE(played.toldInTableWords()) << length << ": " << played.shown();
+            EXPECT_EQ(listTree(productFolder()), sourceBefore_) << length;
+        }
+        removeTree("C:\\Games\\");
+        EXPECT_EQ(listTree(OUTSIDE), outsideBefore_) << length;
+    }
+}
+
+} // namespace
