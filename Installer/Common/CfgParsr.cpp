@@ -28,14 +28,14 @@ bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* 
     return length >= 0 && std::size_t(length) < capacity;
 }
 
-std::int32_t measureSource(const char* srcName) {
+std::int64_t measureSource(const char* srcName) {
     const char* root = RegGame::sourcePath();
     const std::size_t size = std::strlen(root) + std::strlen(srcName) + 1;
     char* path = NEW char[size];
     joinInto(path, size, root, srcName);
     FileIo file;
     file.open(path, _O_RDONLY | _O_BINARY, true);
-    const std::int32_t length = file.length();
+    const std::int64_t length = file.length();
     file.close();
     trackedDelete(path);
     return length;
@@ -87,8 +87,13 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
     return true;
 }
 
-std::int32_t clampToInt32(std::int64_t value) {
-    return value > INT32_MAX ? INT32_MAX : std::int32_t(value);
+// The bar's range is 32-bit: byte counts are halved until the total fits.
+int progressShift(std::int64_t total) {
+    int shift = 0;
+    while ((total >> shift) > INT32_MAX) {
+        ++shift;
+    }
+    return shift;
 }
 
 } // namespace
@@ -99,7 +104,11 @@ bool ConfigParser::load(const char* path, bool computeSizes, bool mustExist) {
     if (!file.open(path, _O_RDONLY | _O_BINARY, mustExist)) {
         return false;
     }
-    const std::int32_t length = file.length();
+    // Scripts are small; one too long for a single read is no script.
+    if (file.length() > INT32_MAX - 2) {
+        fatal("(CFGP (3)) ConfigParser::load file '%s' too long", path);
+    }
+    const std::int32_t length = std::int32_t(file.length());
     char* text = NEW char[std::size_t(length) + 2];
     const std::int32_t got = file.read(text, length);
     file.close();
@@ -151,7 +160,8 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
 }
 
 bool ConfigParser::deleteAll(const char* root) {
-    PB::setRange(0, clampToInt32(totalSize));
+    const int shift = progressShift(totalSize);
+    PB::setRange(0, std::int32_t(totalSize >> shift));
     const std::size_t capacity = std::strlen(root) + DELETE_NAME_LIMIT + 1;
     char* path = NEW char[capacity];
     std::int64_t deleted = 0;
@@ -161,7 +171,7 @@ bool ConfigParser::deleteAll(const char* root) {
             FileTransfer::deleteFile(path, true, false);
         }
         deleted += record->size;
-        PB::setPosition(clampToInt32(deleted));
+        PB::setPosition(std::int32_t(deleted >> shift));
     }
     trackedDelete(path);
     return true;

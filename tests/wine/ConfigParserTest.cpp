@@ -44,7 +44,7 @@ TEST_F(ConfigParserTest, LoadMeasuresEachSourceBelowTheSourcePath) {
     EXPECT_EQ(parser.getTotalSize(), 9);
     char source[260];
     char destination[260];
-    std::int32_t size = 0;
+    std::int64_t size = 0;
     ASSERT_TRUE(parser.getRecord(1, source, sizeof source, destination, sizeof destination, &size));
     EXPECT_STREQ(source, "sub\\b.dat");
     EXPECT_STREQ(destination, "movies\\b.dat");
@@ -126,6 +126,23 @@ TEST_F(ConfigParserTest, CopyStopsAtTheFirstFailureAndCountsIt) {
     EXPECT_TRUE(tree.exists("game\\a.dat"));
     EXPECT_FALSE(tree.exists("game\\c.dat"));
     EXPECT_TRUE(tree.exists("cd\\c.dat"));
+}
+
+TEST_F(ConfigParserTest, FilesOfTwoGiBAndMoreAreMeasuredWhole) {
+    const std::int64_t archiveLength = std::int64_t(3) << 30;
+    tree.writeSparse("cd\\data.tre", std::uint64_t(archiveLength));
+    tree.write("cd\\a.dat", "12345");
+    ASSERT_TRUE(parser.load(script("a.dat \"\"\ndata.tre \"\"\n").c_str(), true, true));
+    EXPECT_EQ(parser.getTotalSize(), archiveLength + 5);
+    std::int64_t size = 0;
+    ASSERT_TRUE(parser.getRecord(1, nullptr, 0, nullptr, 0, &size));
+    EXPECT_EQ(size, archiveLength);
+    // The archive is renamed into place, so the copy needs only the small file's room.
+    ASSERT_GE(freeBytes('C'), std::uint64_t(archiveLength) + 5) << "a drive too small to try";
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA((game + "data.tre").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow, archiveLength);
 }
 
 TEST_F(ConfigParserTest, APathLongerThanItsBufferIsRefused) {
