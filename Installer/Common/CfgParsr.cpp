@@ -75,7 +75,7 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
             showCopyFailed(source);
             return false;
         }
-        return true;
+        return FileTransfer::makeWritable(destination);
     }
     if (!FileTransfer::copyFile(source, destination, true)) {
         return false;

@@ -77,6 +77,11 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
     tree.write("cd\\sub\\SPEECH.TRE", "speech");
     tree.write("cd\\other\\Data.TRE", "data elsewhere");
     tree.write("cd\\ReadMe.TXT", "read me");
+    // Archives from a CD are read-only; renamed into place they must become writable too.
+    for (const char* archive : {"Data.TRE", "Music.tre", "sub\\SPEECH.TRE"}) {
+        SetFileAttributesA(tree.path(std::string("cd\\") + archive).c_str(),
+                           FILE_ATTRIBUTE_READONLY);
+    }
     const std::string path = script("setup.exe \"\"\nData.TRE \"\"\nMusic.tre \"\"\n"
                                     "sub\\SPEECH.TRE \"\"\nother\\Data.TRE Sub\nReadMe.TXT \"\"\n");
     ASSERT_TRUE(parser.load(path.c_str(), true, true));
@@ -96,6 +101,7 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
         const std::string name = arrival.name;
         EXPECT_EQ(listedName(game + name), name.substr(name.find_last_of('\\') + 1)) << name;
         EXPECT_EQ(tree.read("game\\" + name), arrival.content) << name;
+        EXPECT_EQ(GetFileAttributesA((game + name).c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << name;
     }
     EXPECT_EQ(listedName(game + "sub"), "sub");
     EXPECT_TRUE(tree.exists("cd\\setup.exe"));
