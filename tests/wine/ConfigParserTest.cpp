@@ -118,20 +118,56 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
     EXPECT_TRUE(tree.exists("game\\readme.txt"));
 }
 
-TEST_F(ConfigParserTest, CopyStopsAtTheFirstFailureAndCountsIt) {
-    tree.write("cd\\a.dat");
-    tree.write("cd\\c.dat");
-    ASSERT_TRUE(parser.load(script("a.dat \"\"\nb.dat \"\"\nc.dat \"\"\n").c_str(), false, true));
+TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
+    struct Source {
+        const char* name;
+        const char* content;
+    };
+    const Source sources[] = {
+        {"setup.exe", "launcher"},
+        {"a.dat", "a"},
+        {"Data.TRE", "data"},
+        {"sub\\b.dat", "b"},
+        {"c.dat", "c"},
+        {"readme.txt", "read me"},
+        {"z.dat", "z"},
+    };
+    for (const Source& source : sources) {
+        tree.write(std::string("cd\\") + source.name, source.content);
+    }
+    SetFileAttributesA(tree.path("cd\\Data.TRE").c_str(), FILE_ATTRIBUTE_READONLY);
+    tree.write("game\\old.txt", "the player's");
+    tree.write("game\\movies\\keep.txt");
+    tree.makeFolder("game\\empty");
+    // A folder where readme.txt must go makes its copy fail.
+    tree.makeFolder("game\\readme.txt");
+    ASSERT_TRUE(parser.load(script("setup.exe \"\"\na.dat \"\"\nData.TRE \"\"\n"
+                                   "sub\\b.dat new\\deeper\nc.dat movies\nreadme.txt \"\"\n"
+                                   "z.dat \"\"\n")
+                                .c_str(),
+                            true, true));
     std::int32_t progress = 0;
     BoxAnswer answer(IDOK);
     EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true));
     EXPECT_EQ(answer.seen().caption, translate(TEXT_COPY_FAILED_CAPTION));
     EXPECT_EQ(answer.seen().text,
-              std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + cd + "b.dat)");
-    EXPECT_EQ(progress, 2);
-    EXPECT_TRUE(tree.exists("game\\a.dat"));
-    EXPECT_FALSE(tree.exists("game\\c.dat"));
-    EXPECT_TRUE(tree.exists("cd\\c.dat"));
+              std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + cd + "readme.txt)");
+    EXPECT_EQ(progress, 6);
+
+    for (const Source& source : sources) {
+        EXPECT_EQ(tree.read(std::string("cd\\") + source.name), source.content) << source.name;
+    }
+    EXPECT_EQ(listedName(cd + "Data.TRE"), "Data.TRE");
+    EXPECT_NE(GetFileAttributesA(tree.path("cd\\Data.TRE").c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+        << "the archive went back as it came";
+    // The target holds what it held before, and only that.
+    for (const char* gone : {"setup.exe", "a.dat", "data.tre", "new", "movies\\c.dat", "z.dat"}) {
+        EXPECT_FALSE(tree.exists(std::string("game\\") + gone)) << gone;
+    }
+    EXPECT_EQ(tree.read("game\\old.txt"), "the player's");
+    EXPECT_TRUE(tree.exists("game\\movies\\keep.txt"));
+    EXPECT_TRUE(tree.exists("game\\empty"));
+    EXPECT_TRUE(tree.exists("game\\readme.txt"));
 }
 
 TEST_F(ConfigParserTest, FilesOfTwoGiBAndMoreAreMeasuredWhole) {
