@@ -259,9 +259,15 @@ char* newExtraFileSlot(const char* path) {
     return slot;
 }
 
+// A value of another size than four bytes is no count, and leaves count as it was.
 bool readStoredCount(Registry& key, std::int32_t& count) {
-    DWORD size = sizeof count;
-    return key.queryValue(kExtraFileCountValue, REG_DWORD, &count, &size);
+    std::int32_t stored = 0;
+    DWORD size = sizeof stored;
+    if (!key.queryValue(kExtraFileCountValue, REG_DWORD, &stored, &size) || size != sizeof stored) {
+        return false;
+    }
+    count = stored;
+    return true;
 }
 
 void readExtraFileSlots(Registry& key) {
