@@ -193,6 +193,27 @@ TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
     EXPECT_TRUE(tree.exists("game\\readme.txt"));
 }
 
+// An archive that cannot be renamed into place (on another drive; here held open without
+// delete sharing) is copied, and its source goes only with the others once all arrived.
+TEST_F(ConfigParserTest, AnArchiveThatCannotBeRenamedIsCopiedAndItsSourceKeptUntilTheEnd) {
+    tree.write("cd\\data.tre", "data");
+    tree.write("cd\\a.dat", "a");
+    ASSERT_TRUE(parser.load(script("data.tre \"\"\na.dat \"\"\n").c_str(), true, true));
+    HANDLE held = CreateFileA((cd + "data.tre").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::uint64_t identity = fileIdentity(cd + "data.tre");
+    BoxAnswer answer(IDOK);
+    EXPECT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    // Its deletion, tried after the copying, fails while it is held, and says so.
+    EXPECT_EQ(answer.seen().caption, "(FXF (3)) Delete File Error");
+    CloseHandle(held);
+    EXPECT_EQ(tree.read("game\\data.tre"), "data");
+    EXPECT_NE(fileIdentity(game + "data.tre"), identity);
+    EXPECT_TRUE(tree.exists("cd\\data.tre"));
+    EXPECT_FALSE(tree.exists("cd\\a.dat"));
+}
+
 TEST_F(ConfigParserTest, FilesOfTwoGiBAndMoreAreMeasuredWhole) {
     const std::int64_t archiveLength = std::int64_t(3) << 30;
     tree.writeSparse("cd\\data.tre", std::uint64_t(archiveLength));
