@@ -28,14 +28,14 @@ bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* 
     return length >= 0 && std::size_t(length) < capacity;
 }
 
-std::int32_t measureSource(const char* srcName) {
+std::int64_t measureSource(const char* srcName) {
     const char* root = RegGame::sourcePath();
     const std::size_t size = std::strlen(root) + std::strlen(srcName) + 1;
     char* path = NEW char[size];
     joinInto(path, size, root, srcName);
     FileIo file;
     file.open(path, _O_RDONLY | _O_BINARY, true);
-    const std::int32_t length = file.length();
+    const std::int64_t length = file.length();
     file.close();
     trackedDelete(path);
     return length;
@@ -50,17 +50,43 @@ bool isMovedArchive(const char* relative) {
     return false;
 }
 
-void showCopyFailed(const char* source) {
-    messageTextArgs(translate(TEXT_COPY_FAILED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
-                    "%s\r\n\r\n(%s)", translate(TEXT_COPY_FAILED), source);
+// What copying one record changed, so that a pass that fails later can undo it and a pass
+// that succeeds can delete the source afterwards.
+struct CopyStep {
+    char source[COPY_PATH_CAPACITY];
+    char destination[COPY_PATH_CAPACITY]; // empty when nothing was tried
+    bool renamed;                         // an archive renamed into place rather than copied
+    DWORD sourceAttributes;               // of a renamed archive, given back when it returns
+    bool destinationExisted;              // a copy over an older file keeps it on undo
+    std::size_t newFoldersFrom;           // length of the outermost folder the copy made, or 0
+    bool deleteSource;
+};
+
+// The length of the destination's prefix that names the outermost of its folders not there
+// yet; 0 when they all exist.
+std::size_t outermostMissingFolder(const char* file) {
+    char folder[COPY_PATH_CAPACITY];
+    std::strcpy(folder, file);
+    std::size_t missing = 0;
+    for (char* end = std::strrchr(folder, '\\'); end != nullptr; end = std::strrchr(folder, '\\')) {
+        *end = '\0';
+        if (pathExists(folder)) {
+            break;
+        }
+        missing = std::size_t(end - folder);
+    }
+    return missing;
 }
 
+// Archives are renamed into place when source and target share a drive, which needs no room
+// for a second copy; anything else is copied, and its source deleted once the pass succeeded.
 bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* targetRoot,
-                bool deleteSources) {
-    char source[COPY_PATH_CAPACITY];
-    char destination[COPY_PATH_CAPACITY];
-    if (!joinInto(source, sizeof source, sourceRoot, record.srcName) ||
-        !joinInto(destination, sizeof destination, targetRoot, record.dstName)) {
+                bool deleteSources, CopyStep& step) {
+    char* source = step.source;
+    char* destination = step.destination;
+    if (!joinInto(source, COPY_PATH_CAPACITY, sourceRoot, record.srcName) ||
+        !joinInto(destination, COPY_PATH_CAPACITY, targetRoot, record.dstName)) {
+        destination[0] = '\0';
         messageTextArgs("(CFGP (2)) ConfigParser::copyAll", MB_OK | MB_ICONEXCLAMATION,
                         "!path longer than %d characters: '%s' -> '%s'",
                         int(COPY_PATH_CAPACITY - 1), record.srcName, record.dstName);
@@ -70,25 +96,73 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
     char* relative = destination + std::strlen(targetRoot);
     CharLowerBuffA(relative, DWORD(std::strlen(relative)));
     if (isMovedArchive(relative)) {
-        // A failed move now ends the install, so it is reported like a failed copy.
-        if (!MoveFileExA(source, destination, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-            showCopyFailed(source);
-            return false;
+        step.sourceAttributes = GetFileAttributesA(source);
+        step.renamed = MoveFileExA(source, destination, MOVEFILE_REPLACE_EXISTING) != 0;
+        if (step.renamed) {
+            return FileTransfer::makeWritable(destination);
         }
-        return true;
     }
-    if (!FileTransfer::copyFile(source, destination, true)) {
-        return false;
-    }
+    step.destinationExisted = pathExists(destination);
+    step.newFoldersFrom = outermostMissingFolder(destination);
     // The running launcher is setup.exe on the source: it stays.
-    if (deleteSources && std::strcmp(relative, "setup.exe") != 0) {
-        FileTransfer::deleteFile(source, false, true);
-    }
-    return true;
+    step.deleteSource = deleteSources && std::strcmp(relative, "setup.exe") != 0;
+    return FileTransfer::copyFile(source, destination, true);
 }
 
-std::int32_t clampToInt32(std::int64_t value) {
-    return value > INT32_MAX ? INT32_MAX : std::int32_t(value);
+// Removes the folders of file that the copy made, innermost first, as far as they are empty.
+void removeNewFolders(char* file, std::size_t outermost) {
+    if (outermost == 0) {
+        return;
+    }
+    for (char* end = std::strrchr(file, '\\');
+         end != nullptr && std::size_t(end - file) >= outermost; end = std::strrchr(file, '\\')) {
+        *end = '\0';
+        FileTransfer::deleteDirectory(file, false);
+    }
+}
+
+void undoStep(CopyStep& step) {
+    if (step.destination[0] == '\0') {
+        return;
+    }
+    if (step.renamed) {
+        if (!MoveFileExA(step.destination, step.source, 0)) {
+            messageTextArgs("(CFGP (4)) ConfigParser::copyAll", MB_OK | MB_ICONEXCLAMATION,
+                            "!move back '%s' -> '%s'", step.destination, step.source);
+            return;
+        }
+        SetFileAttributesA(step.source, step.sourceAttributes);
+        return;
+    }
+    if (!step.destinationExisted) {
+        SetFileAttributesA(step.destination, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(step.destination);
+    }
+    removeNewFolders(step.destination, step.newFoldersFrom);
+}
+
+void deleteCopiedSources(const CopyStep* steps, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (steps[i].deleteSource) {
+            FileTransfer::deleteFile(steps[i].source, false, true);
+        }
+    }
+}
+
+// Last first, so that a folder is empty again when the step that made it is undone.
+void undoSteps(CopyStep* steps, std::int32_t count) {
+    for (std::int32_t i = count - 1; i >= 0; --i) {
+        undoStep(steps[i]);
+    }
+}
+
+// The bar's range is 32-bit: byte counts are halved until the total fits.
+int progressShift(std::int64_t total) {
+    int shift = 0;
+    while ((total >> shift) > INT32_MAX) {
+        ++shift;
+    }
+    return shift;
 }
 
 } // namespace
@@ -99,7 +173,11 @@ bool ConfigParser::load(const char* path, bool computeSizes, bool mustExist) {
     if (!file.open(path, _O_RDONLY | _O_BINARY, mustExist)) {
         return false;
     }
-    const std::int32_t length = file.length();
+    // Scripts are small; one too long for a single read is no script.
+    if (file.length() > INT32_MAX - 2) {
+        fatal("(CFGP (3)) ConfigParser::load file '%s' too long", path);
+    }
+    const std::int32_t length = std::int32_t(file.length());
     char* text = NEW char[std::size_t(length) + 2];
     const std::int32_t got = file.read(text, length);
     file.close();
@@ -132,6 +210,8 @@ bool ConfigParser::hasEnoughSpace(const char* target) const {
     return std::uint64_t(totalSize) <= freeBytes;
 }
 
+// Sources are deleted only once every record has arrived; a pass that fails takes back what
+// it did, so that the source and the target are as they were.
 bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::int32_t* progress,
                            bool deleteSources) {
     if (!hasEnoughSpace(targetRoot)) {
@@ -139,11 +219,19 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
     }
     std::int32_t position = progress != nullptr ? *progress : 0;
     PB::setPosition(position);
+    CopyStep* steps = NEW CopyStep[std::size_t(count)]();
+    std::int32_t tried = 0;
     bool copied = true;
     for (const ConfigRecord* record = head; record != nullptr && copied; record = record->next) {
-        copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources);
+        copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources, steps[tried++]);
         PB::setPosition(++position);
     }
+    if (copied) {
+        deleteCopiedSources(steps, tried);
+    } else {
+        undoSteps(steps, tried);
+    }
+    trackedDelete(steps);
     if (progress != nullptr) {
         *progress = position;
     }
@@ -151,7 +239,8 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
 }
 
 bool ConfigParser::deleteAll(const char* root) {
-    PB::setRange(0, clampToInt32(totalSize));
+    const int shift = progressShift(totalSize);
+    PB::setRange(0, std::int32_t(totalSize >> shift));
     const std::size_t capacity = std::strlen(root) + DELETE_NAME_LIMIT + 1;
     char* path = NEW char[capacity];
     std::int64_t deleted = 0;
@@ -161,7 +250,7 @@ bool ConfigParser::deleteAll(const char* root) {
             FileTransfer::deleteFile(path, true, false);
         }
         deleted += record->size;
-        PB::setPosition(clampToInt32(deleted));
+        PB::setPosition(std::int32_t(deleted >> shift));
     }
     trackedDelete(path);
     return true;

@@ -7,7 +7,7 @@ struct ConfigRecord {
     char* srcName;
     // Relative to a target root: the destination folder (if any) and the source's base name.
     char* dstName;
-    std::int32_t size;
+    std::int64_t size;
     ConfigRecord* next;
 };
 
@@ -20,7 +20,7 @@ struct ScriptError {
 };
 
 // The length in bytes of a record's source file.
-using SourceSizer = std::int32_t (*)(const char* srcName);
+using SourceSizer = std::int64_t (*)(const char* srcName);
 
 class ConfigParser {
 public:
@@ -45,7 +45,7 @@ public:
     // Copies record n's names into the buffers given (either may be null) and its size out;
     // false when there is no record n or a name does not fit its buffer.
     bool getRecord(std::int32_t n, char* source, std::size_t sourceCapacity, char* destination,
-                   std::size_t destinationCapacity, std::int32_t* size) const;
+                   std::size_t destinationCapacity, std::int64_t* size) const;
 
     // Whether the drive of target has at least the total size free.
     bool hasEnoughSpace(const char* target) const;

@@ -156,7 +156,7 @@ bool ConfigParser::scan(char* text, std::int32_t length, SourceSizer sizer, Scri
 
 bool ConfigParser::getRecord(std::int32_t n, char* source, std::size_t sourceCapacity,
                              char* destination, std::size_t destinationCapacity,
-                             std::int32_t* size) const {
+                             std::int64_t* size) const {
     const ConfigRecord* record = head;
     for (std::int32_t i = 0; record != nullptr && i < n; ++i) {
         record = record->next;

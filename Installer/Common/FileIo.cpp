@@ -54,7 +54,7 @@ bool FileIo::open(const char* newPath, int flags, bool mustOpen) {
     close();
     keepPath(newPath);
     handle = _open(newPath, flags);
-    fileLength = handle != kClosed ? static_cast<std::int32_t>(_filelength(handle)) : -1;
+    fileLength = handle != kClosed ? _filelengthi64(handle) : -1;
     bytesLeft = fileLength;
     if (handle == kClosed) {
         releasePath();
@@ -83,12 +83,13 @@ std::int32_t FileIo::write(const void* buffer, std::int32_t count) {
     return written;
 }
 
-std::int32_t FileIo::seek(std::int32_t position, int base) {
-    const long reached = _lseek(handle, position, base);
+std::int64_t FileIo::seek(std::int64_t position, int base) {
+    const std::int64_t reached = _lseeki64(handle, position, base);
     if (reached == -1) {
-        fatal("(FIO (6)) FileIo::seek !seek to %d in '%s'", static_cast<int>(position), path);
+        fatal("(FIO (6)) FileIo::seek !seek to %lld in '%s'", static_cast<long long>(position),
+              path);
     }
-    bytesLeft = fileLength - static_cast<std::int32_t>(reached);
+    bytesLeft = fileLength - reached;
     return bytesLeft;
 }
 

@@ -19,12 +19,13 @@ public:
     bool open(const char* path, int flags, bool mustOpen);
     std::int32_t read(void* buffer, std::int32_t count);
     std::int32_t write(const void* buffer, std::int32_t count);
-    std::int32_t seek(std::int32_t position, int base);
+    std::int64_t seek(std::int64_t position, int base);
     bool eof();
     void close();
 
-    std::int32_t length() const { return fileLength; }
-    std::int32_t remaining() const { return bytesLeft; }
+    // Lengths and positions are 64-bit: archives can outgrow 2 GiB.
+    std::int64_t length() const { return fileLength; }
+    std::int64_t remaining() const { return bytesLeft; }
     // The path of the open file, or null.
     const char* name() const { return path; }
 
@@ -34,8 +35,8 @@ private:
 
     char* path;
     std::int32_t handle;
-    std::int32_t fileLength;
-    std::int32_t bytesLeft;
+    std::int64_t fileLength;
+    std::int64_t bytesLeft;
 };
 
 // Whether the path can be opened for reading (so false for folders).

@@ -76,15 +76,6 @@ template <class Visit> bool anySubfolder(const char* folder, Visit visit) {
     return done;
 }
 
-bool makeWritable(const char* file) {
-    const DWORD attributes = GetFileAttributesA(file);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return false;
-    }
-    const DWORD writable = attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
-    return SetFileAttributesA(file, writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL) != 0;
-}
-
 void deleteMatches(const char* pattern, const char* folder) {
     char* search = joinPath(folder, pattern);
     WIN32_FIND_DATAA entry;
@@ -133,9 +124,15 @@ bool FileTransfer::copyFile(const char* source, const char* destination, bool cr
                         "%s\r\n\r\n(%s)", translate(TEXT_COPY_FAILED), source);
         return false;
     }
-    // Files from a CD arrive read-only.
-    if (!makeWritable(destination)) {
-        messageBox(destination, "(FXF (2)) File not found to _chmod", MB_OK);
+    return makeWritable(destination);
+}
+
+bool FileTransfer::makeWritable(const char* file) {
+    const DWORD attributes = GetFileAttributesA(file);
+    const DWORD writable = attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        !SetFileAttributesA(file, writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL)) {
+        messageBox(file, "(FXF (2)) File not found to _chmod", MB_OK);
         return false;
     }
     return true;

@@ -6,6 +6,8 @@ public:
     // Copies over an existing destination and makes the copy writable; createFolders first
     // makes the destination's folders.
     static bool copyFile(const char* source, const char* destination, bool createFolders);
+    // Clears the read-only attribute that files from a CD bring along; a failure is reported.
+    static bool makeWritable(const char* file);
     // removeFolders also removes the file's folder and the ones above it as they empty.
     static bool deleteFile(const char* file, bool removeFolders, bool report);
     // Creates each folder of a path ending with a backslash; a trailing file name is no folder.

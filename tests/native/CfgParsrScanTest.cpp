@@ -133,23 +133,23 @@ TEST_F(ScanTest, LineCounterCountsRecordsAndTheLineEndsTheyLeave) {
     }
 }
 
-std::int32_t nameLength(const char* srcName) {
-    return static_cast<std::int32_t>(std::string(srcName).size()) * 1000;
+std::int64_t nameLength(const char* srcName) {
+    return static_cast<std::int64_t>(std::string(srcName).size()) * 1000;
 }
 
 TEST_F(ScanTest, SizesComeFromTheSizerAndAddUpBeyond32Bits) {
     ConfigParser parser;
     ScriptError error{};
     ASSERT_TRUE(scanScript(parser, "a \"\"\nbb \"\"\n", error, nameLength));
-    std::int32_t size = 0;
+    std::int64_t size = 0;
     ASSERT_TRUE(parser.getRecord(1, nullptr, 0, nullptr, 0, &size));
     EXPECT_EQ(size, 2000);
     EXPECT_EQ(parser.getTotalSize(), 3000);
 
     ConfigParser big;
     ASSERT_TRUE(scanScript(big, "a \"\"\nb \"\"\nc \"\"\n", error,
-                           [](const char*) { return std::int32_t(INT32_MAX); }));
-    EXPECT_EQ(big.getTotalSize(), 3 * std::int64_t(INT32_MAX));
+                           [](const char*) { return std::int64_t(3) << 30; }));
+    EXPECT_EQ(big.getTotalSize(), 9 * (std::int64_t(1) << 30));
 }
 
 TEST_F(ScanTest, ClearEmptiesAndGetRecordRefusesWhatDoesNotFit) {

@@ -59,7 +59,7 @@ TEST_F(ConfigParserTest, LoadMeasuresEachSourceBelowTheSourcePath) {
     EXPECT_EQ(parser.getTotalSize(), 9);
     char source[260];
     char destination[260];
-    std::int32_t size = 0;
+    std::int64_t size = 0;
     ASSERT_TRUE(parser.getRecord(1, source, sizeof source, destination, sizeof destination, &size));
     EXPECT_STREQ(source, "sub\\b.dat");
     EXPECT_STREQ(destination, "movies\\b.dat");
@@ -92,6 +92,11 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
     tree.write("cd\\sub\\SPEECH.TRE", "speech");
     tree.write("cd\\other\\Data.TRE", "data elsewhere");
     tree.write("cd\\ReadMe.TXT", "read me");
+    // Archives from a CD are read-only; renamed into place they must become writable too.
+    for (const char* archive : {"Data.TRE", "Music.tre", "sub\\SPEECH.TRE"}) {
+        SetFileAttributesA(tree.path(std::string("cd\\") + archive).c_str(),
+                           FILE_ATTRIBUTE_READONLY);
+    }
     const std::string path = script("setup.exe \"\"\nData.TRE \"\"\nMusic.tre \"\"\n"
                                     "sub\\SPEECH.TRE \"\"\nother\\Data.TRE Sub\nReadMe.TXT \"\"\n");
     ASSERT_TRUE(parser.load(path.c_str(), true, true));
@@ -114,6 +119,7 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
         const std::string name = arrival.name;
         EXPECT_EQ(listedName(game + name), name.substr(name.find_last_of('\\') + 1)) << name;
         EXPECT_EQ(tree.read("game\\" + name), arrival.content) << name;
+        EXPECT_EQ(GetFileAttributesA((game + name).c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << name;
     }
     EXPECT_EQ(listedName(game + "sub"), "sub");
     const char* moved[] = {"data.tre", "music.tre", "speech.tre"};
@@ -135,20 +141,94 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
     EXPECT_TRUE(tree.exists("game\\readme.txt"));
 }
 
-TEST_F(ConfigParserTest, CopyStopsAtTheFirstFailureAndCountsIt) {
-    tree.write("cd\\a.dat");
-    tree.write("cd\\c.dat");
-    ASSERT_TRUE(parser.load(script("a.dat \"\"\nb.dat \"\"\nc.dat \"\"\n").c_str(), false, true));
+TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
+    struct Source {
+        const char* name;
+        const char* content;
+    };
+    const Source sources[] = {
+        {"setup.exe", "launcher"},
+        {"a.dat", "a"},
+        {"Data.TRE", "data"},
+        {"sub\\b.dat", "b"},
+        {"c.dat", "c"},
+        {"readme.txt", "read me"},
+        {"z.dat", "z"},
+    };
+    for (const Source& source : sources) {
+        tree.write(std::string("cd\\") + source.name, source.content);
+    }
+    SetFileAttributesA(tree.path("cd\\Data.TRE").c_str(), FILE_ATTRIBUTE_READONLY);
+    tree.write("game\\old.txt", "the player's");
+    tree.write("game\\movies\\keep.txt");
+    tree.makeFolder("game\\empty");
+    // A folder where readme.txt must go makes its copy fail.
+    tree.makeFolder("game\\readme.txt");
+    ASSERT_TRUE(parser.load(script("setup.exe \"\"\na.dat \"\"\nData.TRE \"\"\n"
+                                   "sub\\b.dat new\\deeper\nc.dat movies\nreadme.txt \"\"\n"
+                                   "z.dat \"\"\n")
+                                .c_str(),
+                            true, true));
     std::int32_t progress = 0;
     BoxAnswer answer(IDOK);
     EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true));
     EXPECT_EQ(answer.seen().caption, translate(TEXT_COPY_FAILED_CAPTION));
     EXPECT_EQ(answer.seen().text,
-              std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + cd + "b.dat)");
-    EXPECT_EQ(progress, 2);
-    EXPECT_TRUE(tree.exists("game\\a.dat"));
-    EXPECT_FALSE(tree.exists("game\\c.dat"));
-    EXPECT_TRUE(tree.exists("cd\\c.dat"));
+              std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + cd + "readme.txt)");
+    EXPECT_EQ(progress, 6);
+
+    for (const Source& source : sources) {
+        EXPECT_EQ(tree.read(std::string("cd\\") + source.name), source.content) << source.name;
+    }
+    EXPECT_EQ(listedName(cd + "Data.TRE"), "Data.TRE");
+    EXPECT_NE(GetFileAttributesA(tree.path("cd\\Data.TRE").c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+        << "the archive went back as it came";
+    // The target holds what it held before, and only that.
+    for (const char* gone : {"setup.exe", "a.dat", "data.tre", "new", "movies\\c.dat", "z.dat"}) {
+        EXPECT_FALSE(tree.exists(std::string("game\\") + gone)) << gone;
+    }
+    EXPECT_EQ(tree.read("game\\old.txt"), "the player's");
+    EXPECT_TRUE(tree.exists("game\\movies\\keep.txt"));
+    EXPECT_TRUE(tree.exists("game\\empty"));
+    EXPECT_TRUE(tree.exists("game\\readme.txt"));
+}
+
+// An archive that cannot be renamed into place (on another drive; here held open without
+// delete sharing) is copied, and its source goes only with the others once all arrived.
+TEST_F(ConfigParserTest, AnArchiveThatCannotBeRenamedIsCopiedAndItsSourceKeptUntilTheEnd) {
+    tree.write("cd\\data.tre", "data");
+    tree.write("cd\\a.dat", "a");
+    ASSERT_TRUE(parser.load(script("data.tre \"\"\na.dat \"\"\n").c_str(), true, true));
+    HANDLE held = CreateFileA((cd + "data.tre").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::uint64_t identity = fileIdentity(cd + "data.tre");
+    BoxAnswer answer(IDOK);
+    EXPECT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    // Its deletion, tried after the copying, fails while it is held, and says so.
+    EXPECT_EQ(answer.seen().caption, "(FXF (3)) Delete File Error");
+    CloseHandle(held);
+    EXPECT_EQ(tree.read("game\\data.tre"), "data");
+    EXPECT_NE(fileIdentity(game + "data.tre"), identity);
+    EXPECT_TRUE(tree.exists("cd\\data.tre"));
+    EXPECT_FALSE(tree.exists("cd\\a.dat"));
+}
+
+TEST_F(ConfigParserTest, FilesOfTwoGiBAndMoreAreMeasuredWhole) {
+    const std::int64_t archiveLength = std::int64_t(3) << 30;
+    tree.writeSparse("cd\\data.tre", std::uint64_t(archiveLength));
+    tree.write("cd\\a.dat", "12345");
+    ASSERT_TRUE(parser.load(script("a.dat \"\"\ndata.tre \"\"\n").c_str(), true, true));
+    EXPECT_EQ(parser.getTotalSize(), archiveLength + 5);
+    std::int64_t size = 0;
+    ASSERT_TRUE(parser.getRecord(1, nullptr, 0, nullptr, 0, &size));
+    EXPECT_EQ(size, archiveLength);
+    // The archive is renamed into place, so the copy needs only the small file's room.
+    ASSERT_GE(freeBytes('C'), std::uint64_t(archiveLength) + 5) << "a drive too small to try";
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA((game + "data.tre").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow, archiveLength);
 }
 
 TEST_F(ConfigParserTest, APathLongerThanItsBufferIsRefused) {

@@ -4,6 +4,7 @@
 #include "FileIo.h"
 #include "Iff.h"
 #include "MemTrack.h"
+#include "TempTree.h"
 #include "TextTables.h"
 #include "Translate.h"
 #include "TranslateTable.h"
@@ -88,6 +89,18 @@ TEST_F(DataFormatsTest, ReadsAndSeeksCountTheRemainingBytes) {
     EXPECT_EQ(file.seek(0, SEEK_END), 0);
     file.close();
     EXPECT_EQ(file.name(), nullptr);
+}
+
+TEST_F(DataFormatsTest, LengthsAndPositionsBeyondTwoGiBAreWhole) {
+    const std::int64_t length = (std::int64_t(3) << 30) + 7;
+    TempTree tree("fileio");
+    const std::string huge = tree.writeSparse("huge.bin", std::uint64_t(length));
+    FileIo file;
+    ASSERT_TRUE(file.open(huge.c_str(), _O_RDONLY | _O_BINARY, true));
+    EXPECT_EQ(file.length(), length);
+    EXPECT_EQ(file.remaining(), length);
+    EXPECT_EQ(file.seek(length - 2, SEEK_SET), 2);
+    EXPECT_EQ(file.seek(0, SEEK_SET), length);
 }
 
 TEST_F(DataFormatsTest, ReopeningClosesTheFileOpenedBefore) {

@@ -410,9 +410,14 @@ TEST_F(GameInstallTest, AGameThatCannotBeCopiedWholeIsNotInstalled) {
     EXPECT_TRUE(IsWindowVisible(mainWindow));
     EXPECT_FALSE(driver::waitForWindow(GetCurrentProcessId(), DIALOG_CLASS,
                                        translate(TEXT_PROGRESS_INSTALLING), 0));
-    // What came before the failure stays; nothing after it was tried.
-    EXPECT_NE(GetFileAttributesA("C:\\Games\\Dark Tide\\data.tre"), INVALID_FILE_ATTRIBUTES);
-    EXPECT_TRUE(tree.exists("cd\\Dark Tide Manual.txt"));
+    // What was copied before the failure is taken back, and the source keeps every file.
+    EXPECT_EQ(GetFileAttributesA("C:\\Games\\Dark Tide\\data.tre"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA("C:\\Games\\Dark Tide\\darktide.exe"), INVALID_FILE_ATTRIBUTES);
+    for (const char* name :
+         {"setup.exe", "Launcher.exe", "DarkTide.exe", "Data.TRE", "Music.tre", "speech.tre",
+          "readme.txt", "Dark Tide Manual.txt", "movies\\Intro.MPG"}) {
+        EXPECT_TRUE(tree.exists(std::string("cd\\") + name)) << name;
+    }
     expectNothingRegistered();
 }
 
