@@ -3,6 +3,9 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "ProgramStartTest.h"
+#include "TextTables.h"
+#include "Translate.h"
+#include "TranslateTable.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +191,29 @@ TEST_F(ProgramsTest, FoldersEndWithOneBackslashAndGrowTheBuffer) {
     ASSERT_TRUE(getSystemDirectory(buffer, size, 12));
     EXPECT_EQ(std::string(buffer), std::string(expected) + "\\");
     trackedDelete(buffer);
+}
+
+// The programs folder's text may carry backslashes of its own: one separates, one ends.
+TEST_F(ProgramsTest, WindowsSubdirectoryJoinsTheProgramsFolderText) {
+    ScratchFolder scratch;
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string table = scratch.path() + "\\texts.iff";
+    for (const char* programs : {"Start Menu\\Programs", "\\Start Menu\\Programs\\"}) {
+        writeTextTable(table, textsUpTo(TEXT_PROGRAMS_SUBFOLDER, programs));
+        Iff file(table.c_str());
+        loadTextTable(file);
+        for (std::int32_t capacity : {4, 260}) {
+            std::int32_t size = capacity;
+            char* buffer = NEW char[size];
+            ASSERT_TRUE(getWindowsSubdirectory(buffer, size, 12)) << programs;
+            EXPECT_EQ(std::string(buffer), std::string(windows) + "\\Start Menu\\Programs\\")
+                << programs << ", capacity " << capacity;
+            EXPECT_GE(size, std::int32_t(std::strlen(buffer) + 12 + 1)) << programs;
+            trackedDelete(buffer);
+        }
+    }
+    freeTranslations();
 }
 
 TEST_F(ProgramsTest, FreeSpaceIsTheFull64BitCount) {
