@@ -62,6 +62,14 @@ bool followsCharacterRule(const char* text) {
     return true;
 }
 
+// text has its drive letter upper-cased; a drive entry gives the accepted path the letter as
+// listed, in lower case, so the letter is compared without case.
+bool isAcceptedPath(const char* text) {
+    return acceptedPath[0] != '\0' &&
+           text[0] == std::toupper(static_cast<unsigned char>(acceptedPath[0])) &&
+           std::strcmp(text + 1, acceptedPath + 1) == 0;
+}
+
 void showBadPath(const char* text) {
     messageTextArgs(translate(TEXT_BAD_PATH_CAPTION), MB_OK, "%s\r\n%s\r\n%s\r\n%s",
                     translate(TEXT_BAD_PATH_1), text, translate(TEXT_BAD_PATH_3),
@@ -152,7 +160,7 @@ bool readTypedPath(HWND dialog, char* text) {
         std::memcpy(text + length, "\\", 2);
     }
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    if (std::strcmp(text, acceptedPath) == 0) {
+    if (isAcceptedPath(text)) {
         return true;
     }
     if (std::strlen(text) >= GETPATH_CAPACITY || !followsCharacterRule(text)) {

@@ -268,12 +268,28 @@ bool onCdRomDrive(char* candidate) {
     return false;
 }
 
+// Looking at an empty CD-ROM drive must not raise the system's "no disk" prompt; the caller's
+// error mode comes back afterwards.
+class QuietDriveErrors {
+public:
+    QuietDriveErrors() : previous_(GetErrorMode()) {
+        SetErrorMode(previous_ | SEM_FAILCRITICALERRORS);
+    }
+    ~QuietDriveErrors() { SetErrorMode(previous_); }
+    QuietDriveErrors(const QuietDriveErrors&) = delete;
+    QuietDriveErrors& operator=(const QuietDriveErrors&) = delete;
+
+private:
+    UINT previous_;
+};
+
 } // namespace
 
 bool findFileOnCd(const char* fileName, char* path) {
     if (path != nullptr) {
         path[0] = '\0';
     }
+    const QuietDriveErrors quiet;
     char candidate[CD_CANDIDATE_CAPACITY];
     // A source path too long for the candidate finds nothing, on the source or any drive.
     const bool built = buildCandidate(candidate, RegGame::sourcePath(), fileName);

@@ -30,6 +30,8 @@ constexpr const char* kInstallDirValue = "Installed To:";
 constexpr const char* kExtraFileCountValue = "Extra File Count";
 constexpr const char* kDefaultExtraFiles[] = {"register.bin", "episode.bin", "inputmap.out"};
 constexpr std::size_t kPathCapacity = REGGAME_PATH_CAPACITY;
+// No text of the record comes near this; a larger value is taken for damage, not allocated.
+constexpr DWORD kMaxHeapText = 0x10000;
 
 struct Record {
     char* installDir = nullptr;
@@ -119,19 +121,30 @@ bool endsWithBackslash(const char* text) {
     return length > 0 && text[length - 1] == '\\';
 }
 
-bool holdsText(const char* data, DWORD size) {
-    return size > 0 && std::memchr(data, '\0', size) != nullptr;
-}
-
-// Reads a string value into a buffer of kPathCapacity bytes; a value that does not fit or
-// holds no terminated text fails and leaves the buffer alone.
-bool readPath(Registry& key, const char* name, char* buffer) {
-    char data[kPathCapacity];
-    DWORD size = sizeof data;
-    if (!key.queryValue(name, REG_SZ, data, &size) || !holdsText(data, size)) {
+// Reads a string value into data, which has room for capacity bytes and one more: other tools
+// store texts without their terminating zero, so the text ends at the first zero or after the
+// stored bytes.
+bool readText(Registry& key, const char* name, char* data, DWORD capacity) {
+    DWORD stored = capacity;
+    if (!key.queryValue(name, REG_SZ, data, &stored)) {
         return false;
     }
-    std::memcpy(buffer, data, std::strlen(data) + 1);
+    data[stored] = '\0';
+    return true;
+}
+
+// Reads a string value into a buffer of kPathCapacity bytes; a value that does not fit fails
+// and leaves the buffer alone.
+bool readPath(Registry& key, const char* name, char* buffer) {
+    char data[kPathCapacity + 1];
+    if (!readText(key, name, data, static_cast<DWORD>(kPathCapacity))) {
+        return false;
+    }
+    const std::size_t length = std::strlen(data);
+    if (length >= kPathCapacity) {
+        return false;
+    }
+    std::memcpy(buffer, data, length + 1);
     return true;
 }
 
@@ -142,16 +155,14 @@ bool readHeapText(Registry& key, const RecordValue& value) {
         showDiagnostic(value.sizeQueryBox);
         return false;
     }
-    char* text = size > 0 ? NEW char[size] : nullptr;
-    DWORD stored = size;
-    if (text == nullptr || !key.queryValue(value.name, REG_SZ, text, &stored) ||
-        !holdsText(text, stored)) {
+    char* text = size < kMaxHeapText ? NEW char[size + 1] : nullptr;
+    if (text == nullptr || !readText(key, value.name, text, size)) {
         trackedDelete(text);
         showDiagnostic(value.loadBox);
         return false;
     }
     char*& field = *value.heapText;
-    if (field != nullptr && std::strlen(field) + 1 >= size) {
+    if (field != nullptr && std::strlen(field) >= std::strlen(text)) {
         std::memcpy(field, text, std::strlen(text) + 1);
         trackedDelete(text);
     } else {
@@ -257,9 +268,15 @@ char* newExtraFileSlot(const char* path) {
     return slot;
 }
 
+// A value of another size than four bytes is no count, and leaves count as it was.
 bool readStoredCount(Registry& key, std::int32_t& count) {
-    DWORD size = sizeof count;
-    return key.queryValue(kExtraFileCountValue, REG_DWORD, &count, &size);
+    std::int32_t stored = 0;
+    DWORD size = sizeof stored;
+    if (!key.queryValue(kExtraFileCountValue, REG_DWORD, &stored, &size) || size != sizeof stored) {
+        return false;
+    }
+    count = stored;
+    return true;
 }
 
 void readExtraFileSlots(Registry& key) {

@@ -369,6 +369,19 @@ TEST_F(MenuBuilderScenario, TheGroupIsInTheDesktopsMenuAndTheIconOnItsDesktopUnt
     }
 }
 
+TEST_F(InstallScenario, AnUninstallerThatCannotCopyItselfFailsAndRemovesNothing) {
+    recordInstallation(scratchFolder(), {"uninstal.exe"});
+    const std::string missing = scratchFolder() + "no temp\\";
+    ScopedEnvironment tmp("TMP", missing);
+    ScopedEnvironment temp("TEMP", missing);
+    Program uninstaller;
+    ASSERT_TRUE(uninstaller.start(scratchFolder() + "uninstal.exe", "", scratchFolder()));
+    EXPECT_EQ(uninstaller.waitForExit(), 2u);
+    EXPECT_TRUE(pathPresent(scratchFolder() + "uninstal.exe"));
+    RegGame::setDefaults();
+    EXPECT_TRUE(RegGame::load());
+}
+
 TEST_F(InstallScenario, ACommandLineLetterMovesTheSourceDrive) {
     // On drive Q there is no game: measuring the files to copy fails on the first one.
     Program launcher;

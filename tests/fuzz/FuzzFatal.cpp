@@ -29,6 +29,10 @@ void fatal(const char* format, ...) {
     std::longjmp(*reportTarget, 1);
 }
 
+const char* lastFatalReport() {
+    return reportText;
+}
+
 bool runUntilFatal(void (*body)(void*), void* context) {
     std::jmp_buf here;
     std::jmp_buf* const outer = reportTarget;

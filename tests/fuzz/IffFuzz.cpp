@@ -3,6 +3,7 @@
 #include "Iff.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -70,11 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             return 0;
         }
     }
-    // Our own output parses again, unless its nesting is too deep to walk, and is then stable.
+    // What we wrote from a file we could walk must parse, walk and write again, unchanged.
     Iff again;
     Run second{&again, reinterpret_cast<const std::uint8_t*>(written.data()), written.size(),
                &rewritten};
-    if (runUntilFatal(parseWalkAndWrite, &second) && rewritten != written) {
+    if (!runUntilFatal(parseWalkAndWrite, &second)) {
+        std::fprintf(stderr, "our own output was refused: %s\n", lastFatalReport());
+        __builtin_trap();
+    }
+    if (rewritten != written) {
+        std::fprintf(stderr, "our own output changed when written again\n");
         __builtin_trap();
     }
     return 0;

@@ -114,7 +114,7 @@ TEST_F(ScanTest, BadTextIsReportedWithWhereItFailed) {
 
 TEST_F(ScanTest, LineCounterCountsRecordsAndTheLineEndsTheyLeave) {
     // A bare line feed after a record is its terminator and counts once; a carriage return
-    // or closing quote before it makes the line count twice.
+    // or closing quote before it makes the line count twice. A comment counts its line.
     struct Case {
         const char* script;
         std::int32_t line;
@@ -123,6 +123,7 @@ TEST_F(ScanTest, LineCounterCountsRecordsAndTheLineEndsTheyLeave) {
         {"a b\nc d\n\"", 2},
         {"a b\r\nc d\r\n\"", 4},
         {"a \"\"\nc \"\"\n\"", 4},
+        {"// one\n// two\na b\n\"", 3},
     };
     for (const Case& c : cases) {
         ConfigParser parser;

@@ -2,15 +2,15 @@
 #include "Screenshot.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace driver {
 namespace {
 
 constexpr DWORD PAINT_WAIT_MS = 5000;
-// Wine hands the painted pixels to the X server after the window procedure returns.
-constexpr DWORD SETTLE_MS = 150;
 constexpr DWORD SCREENSHOT_WAIT_MS = 30000;
+constexpr DWORD POLL_MS = 50;
 
 // A window shown a moment ago may not have painted yet: paint it now and wait until its thread
 // has handled that.
@@ -23,24 +23,52 @@ void paintNow(HWND window) {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, PAINT_WAIT_MS,
                         &ignored);
-    Sleep(SETTLE_MS);
 }
 
-DWORD runUnixProgram(std::string commandLine) {
+// The Unix name of a Windows path, through Wine's own conversion; empty when there is none.
+std::string unixPathOf(const std::string& path) {
+    using Convert = char*(CDECL*)(const WCHAR*);
+    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    WCHAR wide[MAX_PATH];
+    if (convert == nullptr ||
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0) {
+        return "";
+    }
+    char* unixPath = convert(wide);
+    if (unixPath == nullptr) {
+        return "";
+    }
+    std::string converted = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return converted;
+}
+
+bool startUnixProgram(std::string commandLine) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
                         nullptr, nullptr, &startup, &process)) {
-        return 1;
-    }
-    DWORD exitCode = 1;
-    if (WaitForSingleObject(process.hProcess, SCREENSHOT_WAIT_MS) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &exitCode);
+        return false;
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return exitCode;
+    return true;
+}
+
+// What the screenshot tool wrote to the result file, once it has written it.
+std::string waitForResult(const std::string& resultPath) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < SCREENSHOT_WAIT_MS) {
+        std::ifstream result(resultPath);
+        std::string word;
+        if (result >> word) {
+            return word;
+        }
+        Sleep(POLL_MS);
+    }
+    return "(no answer)";
 }
 
 } // namespace
@@ -51,9 +79,21 @@ bool saveScreenshot(HWND window, const char* fileName) {
         return true;
     }
     paintNow(window);
-    // Wine's start runs a Unix program and, with /wait, reports its exit code.
-    return runUnixProgram(std::string("start.exe /wait /unix \"") + STARLANCE_SCREENSHOT_TOOL +
-                          "\" \"" + folder + "/" + fileName + "\"") == 0;
+    char temp[MAX_PATH];
+    char resultPath[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, temp) == 0 || GetTempFileNameA(temp, "shot", 0, resultPath) == 0) {
+        return false;
+    }
+    DeleteFileA(resultPath);
+    const std::string unixResult = unixPathOf(resultPath);
+    // Wine's start runs a Unix program; the tool answers through the result file.
+    const bool saved =
+        !unixResult.empty() &&
+        startUnixProgram(std::string("start.exe /unix \"") + STARLANCE_SCREENSHOT_TOOL + "\" \"" +
+                         folder + "/" + fileName + "\" \"" + unixResult + "\"") &&
+        waitForResult(resultPath) == "ok";
+    DeleteFileA(resultPath);
+    return saved;
 }
 
 } // namespace driver

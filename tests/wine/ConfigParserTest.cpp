@@ -5,6 +5,7 @@
 #include "FatalBoxes.h"
 #include "HwndStck.h"
 #include "InstallerTest.h"
+#include "Misc.h"
 #include "RegGame.h"
 #include "TempTree.h"
 #include "TextIds.h"
@@ -12,10 +13,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
+
+// The file system's identity of a file: a move keeps it, a copy makes a new one.
+std::uint64_t fileIdentity(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known =
+        file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &information);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return known ? std::uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow : 0;
+}
 
 class ConfigParserTest : public InstallerTest {
 protected:
@@ -80,6 +95,9 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
     const std::string path = script("setup.exe \"\"\nData.TRE \"\"\nMusic.tre \"\"\n"
                                     "sub\\SPEECH.TRE \"\"\nother\\Data.TRE Sub\nReadMe.TXT \"\"\n");
     ASSERT_TRUE(parser.load(path.c_str(), true, true));
+    // Moved rather than copied, so that an archive never needs room for a second copy.
+    const std::uint64_t archives[] = {fileIdentity(cd + "Data.TRE"), fileIdentity(cd + "Music.tre"),
+                                      fileIdentity(cd + "sub\\SPEECH.TRE")};
     std::int32_t progress = 5;
     ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true));
     EXPECT_EQ(progress, 11);
@@ -98,6 +116,11 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
         EXPECT_EQ(tree.read("game\\" + name), arrival.content) << name;
     }
     EXPECT_EQ(listedName(game + "sub"), "sub");
+    const char* moved[] = {"data.tre", "music.tre", "speech.tre"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(archives[i], 0u) << moved[i];
+        EXPECT_EQ(fileIdentity(game + moved[i]), archives[i]) << moved[i];
+    }
     EXPECT_TRUE(tree.exists("cd\\setup.exe"));
     for (const char* gone :
          {"Data.TRE", "Music.tre", "sub\\SPEECH.TRE", "other\\Data.TRE", "ReadMe.TXT"}) {
@@ -164,6 +187,23 @@ TEST_F(ConfigParserTest, SpaceIsCheckedBeforeAnythingIsCopied) {
     EXPECT_EQ(answer.seen().caption, translate(TEXT_FREE_SPACE_UNKNOWN_CAPTION));
     EXPECT_EQ(answer.seen().text, std::string(translate(TEXT_FREE_SPACE_UNKNOWN_1)) + " Q:\\.\r\n" +
                                       translate(TEXT_FREE_SPACE_UNKNOWN_2));
+}
+
+// A drive that always has no free space (see with-full-drive): the check at its boundary.
+TEST_F(ConfigParserTest, ExactlyTheFreeSpaceIsEnough) {
+    const char* letter = std::getenv("STARLANCE_FULL_DRIVE");
+    ASSERT_NE(letter, nullptr) << "run through with-full-drive";
+    const std::string target = std::string(1, letter[0]) + ":\\games\\";
+    std::uint64_t free = 1;
+    ASSERT_TRUE(getFreeDiskSpace(target.c_str(), free));
+    ASSERT_EQ(free, 0u);
+
+    tree.write("cd\\empty.dat", "");
+    tree.write("cd\\one.dat", "1");
+    ASSERT_TRUE(parser.load(script("empty.dat \"\"\n").c_str(), true, true));
+    EXPECT_TRUE(parser.hasEnoughSpace(target.c_str()));
+    ASSERT_TRUE(parser.load(script("empty.dat \"\"\none.dat \"\"\n").c_str(), true, true));
+    EXPECT_FALSE(parser.hasEnoughSpace(target.c_str()));
 }
 
 TEST_F(ConfigParserTest, DeleteAllRemovesTheFilesAndTheFoldersTheyEmpty) {

@@ -361,18 +361,19 @@ TEST_F(GameInstallTest, NotEnoughSpaceOnOneOrTwoDrivesIsReported) {
     };
     const Case cases[] = {
         {"one drive", "", huge, "small.dat \"\"\r\n", "c:\\", hugeTotal + 5},
-        {"install drive", "Z:\\", huge, "small.dat \"\"\r\n", "Z:\\", hugeTotal},
-        {"group drive", "Z:\\", "small.dat \"\"\r\n", huge, "C:\\", hugeTotal},
+        {"install drive", "X:\\", huge, "small.dat \"\"\r\n", "X:\\", hugeTotal},
+        {"group drive", "X:\\", "small.dat \"\"\r\n", huge, "C:\\", hugeTotal},
     };
     CreateDirectoryA("C:\\Games", nullptr);
     CreateDirectoryA("C:\\Games\\Dark Tide", nullptr);
-    TempTree onZ("game", "Z:\\tmp\\");
+    // X: is the prefix's scratch drive.
+    TempTree onX("game", "X:\\");
     for (const Case& c : cases) {
         tree.write("cd\\maximum.cfg", c.maximum);
         tree.write("cd\\programs.cfg", c.programs);
         if (*c.installDrive != '\0') {
             removeTree("C:\\Games");
-            RegGame::setInstallDir(onZ.root().c_str());
+            RegGame::setInstallDir(onX.root().c_str());
         }
         seen.boxes.clear();
         EXPECT_FALSE(install([](User& user) {

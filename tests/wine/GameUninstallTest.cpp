@@ -92,6 +92,7 @@ TEST_F(GameUninstallTest, DecliningRemovesNothing) {
 TEST_F(GameUninstallTest, SavedGamesKeptWithNoStayWithTheirFolders) {
     tree.write("Dark Tide\\pilots\\ace.wsg");
     tree.write("Dark Tide\\campaign\\late\\second.gsw");
+    tree.write("Dark Tide\\pilot.dkt");
     BoxAnswer question(IDNO, translate(TEXT_SAVED_GAMES_CAPTION));
     BoxAnswer result(IDOK, translate(TEXT_SAVED_GAMES_RESULT_CAPTION));
     EXPECT_TRUE(Game::uninstall(false));
@@ -99,7 +100,8 @@ TEST_F(GameUninstallTest, SavedGamesKeptWithNoStayWithTheirFolders) {
     EXPECT_EQ(result.seen().text, translate(TEXT_SAVED_GAMES_KEPT));
     EXPECT_TRUE(installed("pilots\\ace.wsg"));
     EXPECT_TRUE(installed("campaign\\late\\second.gsw"));
-    for (const char* file : {"DarkTide.exe", "maximum.cfg", "movies", "scores.sim", "apps.cfg"}) {
+    for (const char* file :
+         {"DarkTide.exe", "maximum.cfg", "movies", "scores.sim", "apps.cfg", "pilot.dkt"}) {
         EXPECT_FALSE(installed(file)) << file;
     }
     EXPECT_FALSE(RegGame::isInstalled());

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <thread>
@@ -48,9 +49,22 @@ public:
                             reinterpret_cast<LPARAM>(text.c_str()));
     }
     void click(int id) { driver::clickControl(session_.dialog, id); }
+    // Answers the dialog's box with button when it has the caption; another box is closed
+    // without accepting anything (OK, or No), so that a wrong box fails the test instead of
+    // hanging it.
     void answer(const char* caption, int button) {
         driver::MessageBoxSeen seen;
-        driver::answerMessageBox(GetCurrentProcessId(), caption, button, seen);
+        seen.window = driver::waitForOwnedDialog(session_.dialog);
+        if (seen.window != nullptr) {
+            seen.caption = driver::windowText(seen.window);
+            seen.text = driver::controlText(seen.window, driver::MESSAGE_BOX_TEXT_ID);
+            int closing = button;
+            if (seen.caption != caption) {
+                closing = GetDlgItem(seen.window, IDOK) != nullptr ? IDOK : IDNO;
+            }
+            driver::clickControl(seen.window, closing);
+            driver::waitForWindowGone(seen.window);
+        }
         session_.boxes.push_back(seen);
     }
     void typeAndAnswer(const std::string& text, const char* caption, int button) {
@@ -105,6 +119,10 @@ protected:
             User u(session);
             if (u.openDialog()) {
                 play(u);
+                // A refused path leaves the dialog open: the run must still end.
+                if (!driver::waitForWindowGone(session.dialog)) {
+                    u.click(IDCANCEL);
+                }
             }
         });
         const bool accepted =
@@ -130,6 +148,7 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
         user.typeAndAnswer("c:\\my-games", translate(TEXT_BAD_PATH_CAPTION), IDOK);
         user.typeAndAnswer(tooLong, translate(TEXT_BAD_PATH_CAPTION), IDOK);
         user.typeAndAnswer("q:\\games", translate(TEXT_DRIVE_NOT_ACCESSIBLE_CAPTION), IDOK);
+        user.typeAndAnswer("c:\\PROGRA~1\\GAME\\", translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
         user.typeAndAnswer("c:\\my games", translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
         user.click(IDOK);
         user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
@@ -145,34 +164,103 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
         return text.replace(text.find("%s"), 2, path);
     };
     const std::vector<std::string> texts = {
-        badText(""), badText("C:\\my-games\\"), badText("C" + tooLong.substr(1) + "\\"),
-        "Q:\\",      "C:\\my games\\",          "C:\\my games\\",
+        badText(""),      badText("C:\\my-games\\"), badText("C" + tooLong.substr(1) + "\\"),
+        "Q:\\",           "C:\\PROGRA~1\\GAME\\",    "C:\\my games\\",
+        "C:\\my games\\",
     };
     ASSERT_EQ(session.boxes.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(session.boxes[i].text, texts[i]) << "box " << i;
-        EXPECT_EQ(session.boxes[i].owner, session.dialog) << "box " << i;
     }
     EXPECT_EQ(currentDirectory(), tree.path("cwd"));
     EXPECT_EQ(HwndStack::top(), nullptr);
 }
 
+// The folder entries that lead from a drive root down to the folder path.
+std::vector<std::string> entriesBelowRoot(const std::string& folder) {
+    std::vector<std::string> entries;
+    std::string::size_type start = folder.find('\\') + 1;
+    for (std::string::size_type end; (end = folder.find('\\', start)) != std::string::npos;
+         start = end + 1) {
+        entries.push_back("[" + folder.substr(start, end - start) + "]");
+    }
+    return entries;
+}
+
 TEST_F(GetPathTest, BrowsedFoldersSkipTheCharacterRule) {
+    const std::string browse = tree.path("browse\\");
+    // The drive entry is listed in lower case; the OK check upper-cases the edit's letter.
+    std::vector<std::string> fromDrive = {"[-" + std::string(1, char(std::tolower(browse[0]))) +
+                                          "-]"};
+    for (const std::string& entry : entriesBelowRoot(browse)) {
+        fromDrive.push_back(entry);
+    }
+    struct Case {
+        const char* name;
+        std::string initial;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"from the initial path", browse, {}},
+        {"from a drive entry", "C:\\", fromDrive},
+    };
+    for (const Case& c : cases) {
+        session = Session{};
+        std::string afterParent;
+        const bool accepted = run(c.initial, [&](User& user) {
+            for (const std::string& entry : c.opened) {
+                user.open(entry);
+            }
+            user.open("[my-dir]");
+            user.open("[inner]");
+            user.open("[..]");
+            afterParent = user.edit();
+            user.click(IDOK);
+            user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+        });
+        EXPECT_TRUE(accepted) << c.name;
+        ASSERT_EQ(session.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(session.boxes[0].caption, translate(TEXT_CONFIRM_PATH_CAPTION)) << c.name;
+        // Only the drive letter keeps the case it was listed in.
+        EXPECT_EQ(afterParent.substr(1), (browse + "my-dir\\").substr(1)) << c.name;
+        EXPECT_EQ(destination, browse + "my-dir\\") << c.name;
+        EXPECT_EQ(session.editAtStart, c.initial) << c.name;
+        EXPECT_EQ(currentDirectory(), tree.path("cwd")) << c.name;
+    }
+}
+
+TEST_F(GetPathTest, EnterActsAsOkFromTheInitialPath) {
     const std::string start = tree.path("browse\\");
-    std::string afterParent;
+    std::string directoryWhileOpen;
     const bool accepted = run(start, [&](User& user) {
-        user.open("[my-dir]");
-        user.open("[inner]");
-        user.open("[..]");
-        afterParent = user.edit();
+        directoryWhileOpen = currentDirectory();
+        user.type("c:\\my games");
+        PostMessageA(GetDlgItem(session.dialog, IDC_PATH_EDIT), WM_KEYDOWN, VK_RETURN, 0);
+        user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_STREQ(destination, "C:\\my games\\");
+    EXPECT_EQ(session.editAtStart, start);
+    EXPECT_EQ(directoryWhileOpen + "\\", start);
+    EXPECT_EQ(currentDirectory(), tree.path("cwd"));
+}
+
+TEST_F(GetPathTest, AFolderThatCannotBeListedFallsBackToItsParent) {
+    tree.makeFolder("browse\\vanishing");
+    const std::string start = tree.path("browse\\");
+    std::string afterOpening;
+    const bool accepted = run(start, [&](User& user) {
+        removeTree(tree.path("browse\\vanishing"));
+        user.open("[vanishing]");
+        afterOpening = user.edit();
         user.click(IDOK);
         user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
     });
     EXPECT_TRUE(accepted);
-    EXPECT_EQ(afterParent, start + "my-dir\\");
-    EXPECT_EQ(destination, start + "my-dir\\");
-    EXPECT_EQ(session.editAtStart, start);
-    EXPECT_EQ(currentDirectory(), tree.path("cwd"));
+    EXPECT_EQ(afterOpening, start);
+    EXPECT_EQ(destination, start);
+    ASSERT_EQ(session.boxes.size(), 1u) << "nothing is reported";
+    EXPECT_EQ(session.boxes[0].caption, translate(TEXT_CONFIRM_PATH_CAPTION));
 }
 
 TEST_F(GetPathTest, ListShowsFoldersParentAndDrivesAndCancelKeepsTheDestination) {

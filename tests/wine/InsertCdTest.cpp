@@ -288,6 +288,23 @@ TEST_F(InsertCdTest, WithoutADiscTheDialogAsksAgainUntilCancel) {
     EXPECT_EQ(storedText(kGameKey, "Installed From:"), STORED_ABSENT);
 }
 
+TEST_F(InsertCdTest, TheSearchNeverLetsTheSystemAskForADisk) {
+    // The test main quiets critical errors for every test; the search must do so itself.
+    const UINT testMainMode = SetErrorMode(0);
+    setSourcePath("D:\\");
+    UINT modeDuringSearch = 0;
+    const bool found = search([&modeDuringSearch](DWORD process) {
+        HWND dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr);
+        modeDuringSearch = GetErrorMode();
+        driver::clickControl(dialog, IDCANCEL);
+    });
+    const UINT modeAfter = SetErrorMode(testMainMode);
+    EXPECT_FALSE(found);
+    EXPECT_NE(modeDuringSearch & SEM_FAILCRITICALERRORS, 0u);
+    EXPECT_EQ(modeAfter, 0u) << "the caller's mode comes back";
+}
+
 TEST_F(InsertCdTest, OkAfterInsertingTheDiscFindsTheFile) {
     setSourcePath("D:\\");
     const bool found = search([](DWORD process) {
@@ -355,23 +372,47 @@ TEST_F(InsertCdTest, InstallIffIsLookedForInItsFourPlacesInOrder) {
 }
 
 // Start-up locates the text table before it loads the record: a move of the source drive
-// found then must not save the defaults over an installation.
-TEST_F(InsertCdTest, AStartUpThatFindsTheTableOnACdKeepsTheInstallation) {
+// found then must not save the defaults over an installation, and is saved only into a record
+// that loaded (one that did not is defaults or partly read, and writing it would lose data).
+TEST_F(InsertCdTest, AStartUpThatFindsTheTableOnACdSavesOnlyALoadedRecord) {
     const std::string work = tempFolder("starlance-startup");
     const std::string game = work + "Game\\";
     CreateDirectoryA(game.c_str(), nullptr);
-    putFile(game + "setup.exe");
-    RegGame::setInstallDir(game.c_str());
-    RegGame::setInstalled(true);
-    setSourcePath("D:\\");
-    ASSERT_TRUE(RegGame::save());
     writeTextTable(driveFolder('e') + kFileName,
                    textsUpTo(TEXT_DEFAULT_INSTALL_DIRECTORY, "C:\\Games\\Starlance Dark Tide"));
+    struct Case {
+        const char* name;
+        bool recorded;
+        bool setupPresent;
+        long long exitCode;
+    };
+    const Case cases[] = {
+        {"an installation", true, true, 0},
+        {"no record", false, false, 1},
+        {"an installation without setup.exe", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        DeleteFileA((game + "setup.exe").c_str());
+        if (c.setupPresent) {
+            putFile(game + "setup.exe");
+        }
+        if (c.recorded) {
+            RegGame::setInstallDir(game.c_str());
+            RegGame::setInstalled(true);
+            setSourcePath("D:\\");
+            ASSERT_TRUE(RegGame::save());
+        }
 
-    EXPECT_EQ(runIn(besideThisProgram("startup_probe.exe"), work), 0) << "the record loads";
-    EXPECT_EQ(storedFlag(kGameKey, "Dark Tide Installed"), 1);
-    EXPECT_EQ(storedText(kGameKey, "Installed To:"), game);
-    EXPECT_EQ(storedText(kGameKey, "Installed From:"), "e:\\");
+        EXPECT_EQ(runIn(besideThisProgram("startup_probe.exe"), work), c.exitCode) << c.name;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(storedFlag(kGameKey, "Dark Tide Installed"), 1) << c.name;
+            EXPECT_EQ(storedText(kGameKey, "Installed To:"), game) << c.name;
+            EXPECT_EQ(storedText(kGameKey, "Installed From:"), "e:\\") << c.name;
+        } else {
+            EXPECT_FALSE(keyExists(kGameKey)) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,12 @@
-// The progress window: its template, the disabled window, and the updates the copy sends it.
+// The progress window: its template, the disabled window, and the updates the copy and the
+// delete send it.
+#include "CfgParsr.h"
 #include "FatalBoxes.h"
 #include "HwndStck.h"
 #include "InstallerTest.h"
 #include "PB.h"
+#include "RegGame.h"
+#include "TempTree.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "WindowDriver.h"
@@ -10,6 +14,9 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -46,6 +53,69 @@ TEST_F(ProgressTest, WindowIsShownDisabledAndFollowsTheCopy) {
     PB::setFileName("gone");
     PB::setRange(0, 1);
     PB::setPosition(1);
+}
+
+TEST_F(ProgressTest, BothBoundsOfTheRangeAre16Bits) {
+    HWND window = PB::run(GetModuleHandleA(nullptr), HwndStack::top());
+    ASSERT_NE(window, nullptr);
+    HWND bar = GetDlgItem(window, IDC_PROGRESS_BAR);
+    struct Case {
+        std::int32_t low;
+        std::int32_t high;
+        LRESULT barLow;
+        LRESULT barHigh;
+    };
+    const Case cases[] = {
+        {0, 65535, 0, 65535},
+        {0, 65536 + 7, 0, 7},
+        {65536 + 2, 9, 2, 9},
+    };
+    for (const Case& c : cases) {
+        PB::setRange(c.low, c.high);
+        EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, TRUE, 0), c.barLow) << c.low << ".." << c.high;
+        EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), c.barHigh) << c.low << ".." << c.high;
+    }
+    PB::close();
+}
+
+// Every position the bar is given, in order.
+std::vector<WPARAM> barPositions;
+WNDPROC barProcedure = nullptr;
+
+LRESULT CALLBACK recordPosition(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == PBM_SETPOS) {
+        barPositions.push_back(wParam);
+    }
+    return CallWindowProcA(barProcedure, bar, message, wParam, lParam);
+}
+
+TEST_F(ProgressTest, DeletingAScriptAdvancesTheBarByEachFilesSize) {
+    TempTree tree{"progress"};
+    tree.write("cd\\a.dat", "123");
+    tree.write("cd\\b.dat", "12345");
+    tree.write("cd\\c.dat", "12");
+    for (const char* installed : {"a.dat", "movies\\b.dat", "c.dat"}) {
+        tree.write(std::string("game\\") + installed);
+    }
+    std::strcpy(RegGame::sourcePath(), tree.path("cd\\").c_str());
+    ConfigParser parser;
+    ASSERT_TRUE(parser.load(
+        tree.write("script.cfg", "a.dat \"\"\nb.dat movies\nc.dat \"\"\n").c_str(), true, true));
+
+    HWND window = PB::run(GetModuleHandleA(nullptr), HwndStack::top());
+    ASSERT_NE(window, nullptr);
+    HWND bar = GetDlgItem(window, IDC_PROGRESS_BAR);
+    barPositions.clear();
+    barProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordPosition)));
+    EXPECT_TRUE(parser.deleteAll(tree.path("game\\").c_str()));
+    SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(barProcedure));
+
+    EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 10);
+    EXPECT_EQ(barPositions, (std::vector<WPARAM>{3, 8, 10}));
+    EXPECT_EQ(driver::controlText(window, IDC_PROGRESS_FILE), "c.dat");
+    EXPECT_FALSE(tree.exists("game\\movies"));
+    PB::close();
 }
 
 TEST_F(ProgressTest, AMissingTemplateIsFatal) {

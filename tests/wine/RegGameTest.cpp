@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ void storeRaw(const char* key, const char* name, DWORD type, const void* data, D
     RegCloseKey(opened);
 }
 
+// Stores text without its terminating zero, as other tools may. The registry counts a zero that
+// happens to follow the given bytes, so a byte that is not zero follows them here.
+void storeUnterminated(const char* key, const char* name, const std::string& text) {
+    const std::string followed = text + "X";
+    storeRaw(key, name, REG_SZ, followed.c_str(), static_cast<DWORD>(text.size()));
+}
+
 void storeText(const char* key, const char* name, const std::string& text) {
     storeRaw(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
@@ -78,6 +86,75 @@ std::vector<std::string> boxTexts(BoxRecorder& recorder) {
 }
 
 using Texts = std::vector<std::string>;
+
+bool valueStored(const char* key, const char* name) {
+    return RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_ANY, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS;
+}
+
+// Points this program's import of function from dll at replacement; gives the previous target.
+void* replaceImport(const char* dll, const char* function, void* replacement) {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* library =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         library->Name != 0; ++library) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + library->Name), dll) != 0) {
+            continue;
+        }
+        auto* name = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
+        auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+        for (; name->u1.AddressOfData != 0; ++name, ++slot) {
+            if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal) ||
+                std::strcmp(
+                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData)
+                        ->Name,
+                    function) != 0) {
+                continue;
+            }
+            DWORD protection = 0;
+            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE,
+                           &protection);
+            void* previous = reinterpret_cast<void*>(slot->u1.Function);
+            slot->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, protection, &protection);
+            return previous;
+        }
+    }
+    return nullptr;
+}
+
+// While it lives, the registry refuses to write the value of that name, as it refuses a write
+// to a key deleted under its handle.
+class RefusedValue {
+public:
+    explicit RefusedValue(const char* name) {
+        refused_ = name;
+        real_ = reinterpret_cast<SetValue>(replaceImport("advapi32.dll", "RegSetValueExA",
+                                                         reinterpret_cast<void*>(refuseOrWrite)));
+    }
+    RefusedValue(const RefusedValue&) = delete;
+    RefusedValue& operator=(const RefusedValue&) = delete;
+    ~RefusedValue() {
+        replaceImport("advapi32.dll", "RegSetValueExA", reinterpret_cast<void*>(real_));
+    }
+    bool active() const { return real_ != nullptr; }
+
+private:
+    using SetValue = LONG(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
+    static LONG WINAPI refuseOrWrite(HKEY key, LPCSTR name, DWORD reserved, DWORD type,
+                                     const BYTE* data, DWORD size) {
+        if (name != nullptr && std::strcmp(name, refused_) == 0) {
+            return ERROR_KEY_DELETED;
+        }
+        return real_(key, name, reserved, type, data, size);
+    }
+    static inline const char* refused_ = nullptr;
+    static inline SetValue real_ = nullptr;
+};
 
 class RegGameTest : public ProgramStartTest {
 protected:
@@ -191,7 +268,6 @@ TEST_F(RegGameTest, SaveThenLoadGivesBackTheRecord) {
 
 TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
     const std::string longPath = "C:\\" + std::string(300, 'x') + "\\";
-    const char unterminated[] = {'C', ':', '\\'};
     const DWORD fourBytes = 1;
     struct Case {
         const char* value;
@@ -203,7 +279,6 @@ TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
     };
     const Case cases[] = {
         {"Installed To:", 0, nullptr, 0, "128", false},
-        {"Installed To:", REG_SZ, unterminated, sizeof unterminated, "138", false},
         {"Installed From:", REG_SZ, longPath.c_str(), static_cast<DWORD>(longPath.size() + 1),
          "143", false},
         {"Dark Tide Installed", REG_DWORD, &fourBytes, sizeof fourBytes, "148", true},
@@ -233,6 +308,45 @@ TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
     EXPECT_EQ(RegGame::installSize(), 2);
     EXPECT_STREQ(RegGame::videoCardDescription(), "Hardware renderer");
     EXPECT_EQ(RegGame::videoCardNumber(), 6);
+}
+
+// Each step of a save that fails shows its own box; what was written before it stays.
+TEST_F(RegGameTest, AFailedSaveStepShowsItsBoxAndKeepsWhatWasWrittenBefore) {
+    const char* values[] = {
+        "Installed To:",
+        "Installed From:",
+        "Dark Tide Installed",
+        "Install Size:",
+        "Video Card Description:",
+        "Video Card Number",
+        "Video Card Major Version:",
+        "Video Card Minor Version:",
+    };
+    const char* boxes[] = {"218", "224", "228", "232", "236", "240", "244", "248"};
+    for (std::size_t failing = 0; failing < 8; ++failing) {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        RefusedValue refused(values[failing]);
+        ASSERT_TRUE(refused.active());
+        BoxRecorder recorder;
+        EXPECT_FALSE(RegGame::save()) << values[failing];
+        EXPECT_EQ(boxTexts(recorder), Texts{boxes[failing]}) << values[failing];
+        for (std::size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(valueStored(kGameKey, values[i]), i < failing)
+                << values[i] << " when " << values[failing] << " fails";
+        }
+    }
+
+    // A vendor key that lives in memory only cannot hold the game key, which must persist.
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+    HKEY vendor;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kVendorKey, 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &vendor, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(vendor);
+    BoxRecorder recorder;
+    EXPECT_FALSE(RegGame::save());
+    EXPECT_EQ(boxTexts(recorder), Texts{"214"});
+    EXPECT_FALSE(keyExists(kGameKey));
 }
 
 TEST_F(RegGameTest, AnEmptyGameKeyLoadsNothingSilently) {
@@ -340,6 +454,34 @@ TEST_F(RegGameTest, TheFirstLoadAfterAnInstallCreatesTheDefaultExtraFiles) {
     EXPECT_EQ(storedText(kGameKey, "Extra File 4"), STORED_ABSENT);
 }
 
+TEST_F(RegGameTest, TextsStoredWithoutTheirZeroAreReadAsTheTextTheyHold) {
+    saveInstalledRecord();
+    storeUnterminated(kGameKey, "Installed To:", installDir);
+    storeUnterminated(kGameKey, "Video Card Description:", "Unterminated renderer");
+    storeNumber(kGameKey, "Extra File Count", 1);
+    storeUnterminated(kGameKey, "Extra File 1", "C:\\Game\\one.sav");
+    RegGame::setDefaults();
+    RegGame::setVideoCardDescription("A much longer description than the stored one");
+    BoxRecorder boxes;
+    ASSERT_TRUE(RegGame::load());
+    EXPECT_EQ(boxTexts(boxes), Texts{});
+    EXPECT_TRUE(RegGame::isInstalled());
+    EXPECT_EQ(RegGame::installDir(), installDir);
+    EXPECT_STREQ(RegGame::videoCardDescription(), "Unterminated renderer");
+    std::int32_t count = 0;
+    char* const* slots = RegGame::extraFiles(&count);
+    ASSERT_NE(slots[1], nullptr);
+    EXPECT_STREQ(slots[1], "C:\\Game\\one.sav");
+
+    // A path that fills the whole buffer of the source path leaves no room for its end.
+    storeUnterminated(
+        kGameKey, "Installed From:", "C:\\" + std::string(REGGAME_PATH_CAPACITY - 4, 'x') + "\\");
+    RegGame::setDefaults();
+    BoxRecorder longBoxes;
+    EXPECT_FALSE(RegGame::load());
+    EXPECT_EQ(boxTexts(longBoxes), Texts{"143"});
+}
+
 TEST_F(RegGameTest, AListWithAGapLoadsWithAnEmptySlot) {
     saveInstalledRecord();
     storeNumber(kGameKey, "Extra File Count", 2);
@@ -383,6 +525,53 @@ TEST_F(RegGameTest, AddExtraFileRefusesWhatItCannotKeep) {
         EXPECT_EQ(count, 3) << c.name;
         EXPECT_EQ(storedText(kGameKey, "Extra File 4"), STORED_ABSENT) << c.name;
         EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), c.storedCount) << c.name;
+    }
+}
+
+TEST_F(RegGameTest, AFullListTakesNoMoreEntries) {
+    saveInstalledRecord();
+    ASSERT_TRUE(RegGame::load());
+    for (int n = 4; n < EXTRA_FILE_SLOTS; ++n) {
+        RegGame::addExtraFile(("C:\\Game\\file" + std::to_string(n) + ".sav").c_str());
+    }
+    std::int32_t count = 0;
+    char* const* slots = RegGame::extraFiles(&count);
+    EXPECT_EQ(count, 255);
+    ASSERT_NE(slots[255], nullptr);
+    EXPECT_STREQ(slots[255], "C:\\Game\\file255.sav");
+    EXPECT_EQ(storedText(kGameKey, "Extra File 255"), "C:\\Game\\file255.sav");
+
+    RegGame::addExtraFile("C:\\Game\\one too many.sav");
+    RegGame::extraFiles(&count);
+    EXPECT_EQ(count, 255);
+    EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 255);
+    EXPECT_EQ(storedText(kGameKey, "Extra File 256"), STORED_ABSENT);
+}
+
+// A count of another size than four bytes is no count: the list starts again from the defaults.
+TEST_F(RegGameTest, ACountStoredWithTheWrongSizeIsNotTakenAsOne) {
+    const unsigned char shortCount[] = {2};
+    const unsigned char longCount[] = {2, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        const unsigned char* data;
+        DWORD size;
+    };
+    for (const Case& c : {Case{"one byte", shortCount, sizeof shortCount},
+                          Case{"eight bytes", longCount, sizeof longCount}}) {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
+        saveInstalledRecord();
+        storeNumber(kGameKey, "Extra File Count", 0x10000);
+        ASSERT_TRUE(RegGame::load()) << c.name;
+        storeRaw(kGameKey, "Extra File Count", REG_BINARY, c.data, c.size);
+        RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kGameKey, "Extra File 1");
+        ASSERT_TRUE(RegGame::load()) << c.name;
+        std::int32_t count = 0;
+        char* const* slots = RegGame::extraFiles(&count);
+        EXPECT_EQ(count, 3) << c.name;
+        EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 3) << c.name;
+        ASSERT_NE(slots[1], nullptr) << c.name;
+        EXPECT_EQ(slots[1], installDir + "register.bin") << c.name;
     }
 }
 
@@ -469,6 +658,24 @@ TEST_F(RegGameTest, MovingTheSourceDriveAfterLoadSavesTheRecord) {
     RegGame::moveSourceDrive('g');
     EXPECT_EQ(RegGame::sourcePath()[0], 'g');
     EXPECT_EQ(storedText(kGameKey, "Installed From:"), "g" + work.substr(1));
+}
+
+TEST_F(RegGameTest, AnUninstallEntryThatCannotBeWrittenIsReported) {
+    RegGame::setInstallDir(installDir.c_str());
+    for (const char* refusedName : {"DisplayName", "UninstallString"}) {
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+        RefusedValue refused(refusedName);
+        ASSERT_TRUE(refused.active());
+        BoxRecorder boxes;
+        EXPECT_FALSE(RegGame::createUninstallEntry()) << refusedName;
+        const std::vector<driver::MessageBoxSeen>& seen = boxes.stop();
+        ASSERT_EQ(seen.size(), 1u) << refusedName;
+        EXPECT_EQ(seen[0].caption, "(REGG (2)) Uninstall Registry Error");
+        EXPECT_EQ(seen[0].text, "(REGG (1)) The uninstall registry entry for\r\n\r\n'Starlance "
+                                "Dark Tide\r\n\r\ncould not be created");
+        // The second value is written only after the first.
+        EXPECT_EQ(storedText(kUninstallKey, "UninstallString"), STORED_ABSENT) << refusedName;
+    }
 }
 
 TEST_F(RegGameTest, KeyPathAndValueNameForTheTextTableSearch) {

@@ -142,7 +142,12 @@ bool playInstalledGame() {
         return false;
     }
     driver::waitForWindowGone(game);
-    if (!driver::waitForWindowVisible(main) || !shot(main, "back-from-the-game")) {
+    if (!driver::waitForWindowVisible(main)) {
+        return false;
+    }
+    say("The player heads for Quit.");
+    SendMessageA(main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(main, IDCANCEL)), TRUE);
+    if (!shot(main, "back-from-the-game")) {
         return false;
     }
     say("Quit.");
