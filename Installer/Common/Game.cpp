@@ -113,8 +113,12 @@ constexpr ShortcutFolder PROGRAMS_FOLDER{CSIDL_COMMON_PROGRAMS, TEXT_PROGRAMS_SU
 constexpr ShortcutFolder DESKTOP_FOLDER{CSIDL_COMMON_DESKTOPDIRECTORY, TEXT_DESKTOP_SUBFOLDER};
 
 bool windowsShortcutFolder(const ShortcutFolder& folder, char* destination, std::size_t capacity) {
-    return windowsDirectory(destination, capacity) &&
-           appendFolder(destination, capacity, translate(folder.windowsSubfolder));
+    std::int32_t size = WINDOWS_DIRECTORY_CAPACITY;
+    char* below = NEW char[size];
+    const bool found = getWindowsSubdirectory(below, size, 0, folder.windowsSubfolder) &&
+                       joinInto(destination, capacity, below, "");
+    trackedDelete(below);
+    return found;
 }
 
 // The shell's folder with one trailing backslash; the Windows-directory one when the shell

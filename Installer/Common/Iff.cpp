@@ -233,10 +233,12 @@ void Iff::parseImage() {
     appendChild(root, top);
     IffBlock* form = top;
     IffBlock* last = nullptr;
+    // One past the image when the last chunk lacks its pad byte, which offset never passes.
+    std::uint64_t position = static_cast<std::uint64_t>(offset - fileData);
     while (form != root) {
         const std::uint64_t end =
             static_cast<std::uint64_t>(form->data - fileData) + form->size - kTypeBytes;
-        if (static_cast<std::uint64_t>(offset - fileData) >= end) {
+        if (position >= end) {
             form->data = nullptr;
             last = form;
             form = form->parent;
@@ -245,7 +247,9 @@ void Iff::parseImage() {
         if (offset >= eofData) {
             fatal("offset >= eofData");
         }
+        const std::uint64_t at = position;
         IffBlock* block = parseBlock();
+        position = block->isForm ? at + kFormHeaderBytes : at + chunkExtent(block->size);
         block->parent = form;
         (last != nullptr ? last->next : form->child) = block;
         last = block;
@@ -283,15 +287,16 @@ IffBlock* Iff::parseBlock() {
         form->data = offset;
         return form;
     }
+    // Other writers may leave out the pad byte of the file's last chunk.
     const std::uint64_t extent = chunkExtent(size);
-    if (extent > left) {
+    if (extent - size % 2 > left) {
         fatal("Iff chunk '%s' at %u with %u data bytes runs past the end of the file (%u bytes)",
               idToString(id), at, size, fileLength);
     }
     IffBlock* chunk = newBlock(id, false);
     chunk->size = size;
     chunk->data = offset + kHeaderBytes;
-    offset += extent;
+    offset += extent < left ? extent : left;
     return chunk;
 }
 

@@ -1,11 +1,15 @@
-// Iff's file layer on Windows: the whole file in through FileIo, and written out through it.
-#include "FileIo.h"
+// Iff's file layer on Windows: the whole file in with one read, and written out, through the C
+// runtime's handles so that failures carry Iff's own reports.
 #include "Iff.h"
 
 #include "Fatal.h"
 #include "MemTrack.h"
 
 #include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,14 +18,13 @@ constexpr int kFailedHandle = -1;
 
 class FileOutput : public IffOutput {
 public:
-    explicit FileOutput(FileIo& file) : file(file) {}
+    explicit FileOutput(int handle) : handle(handle) {}
     bool put(const void* bytes, std::uint32_t count) override {
-        return file.write(bytes, static_cast<std::int32_t>(count)) ==
-               static_cast<std::int32_t>(count);
+        return _write(handle, bytes, count) == static_cast<int>(count);
     }
 
 private:
-    FileIo& file;
+    int handle;
 };
 
 } // namespace
@@ -30,28 +33,32 @@ Iff::Iff(const char* path) : Iff() {
     open(path);
 }
 
+// A length that is unknown or beyond what one read can take counts as a read of nothing.
 void Iff::open(const char* path) {
-    FileIo file;
-    if (!file.open(path, _O_RDONLY | _O_BINARY, false)) {
-        fatal("Iff::Iff open '%s' = %d", path, kFailedHandle);
+    const int handle = _open(path, _O_RDONLY | _O_BINARY);
+    if (handle == kFailedHandle) {
+        fatal("Iff::Iff open '%s' = %d", path, handle);
     }
-    const std::int32_t length = file.length();
+    const long long length = _filelengthi64(handle);
+    if (length < 0 || length > INT_MAX) {
+        fatal("Iff::Iff(char *) read %d/%lld bytes", 0, length);
+    }
     auto* image = NEW unsigned char[static_cast<std::size_t>(length)];
-    const std::int32_t got = file.read(image, length);
+    const int got = _read(handle, image, static_cast<unsigned>(length));
     if (got != length) {
-        fatal("Iff::Iff(char *) read %d/%d bytes", static_cast<int>(got), static_cast<int>(length));
+        fatal("Iff::Iff(char *) read %d/%d bytes", got, static_cast<int>(length));
     }
-    file.close();
+    _close(handle);
     openImage(image, static_cast<std::uint32_t>(length));
 }
 
 void Iff::write(const char* path) {
-    FileIo file;
-    if (!file.open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE,
-                   false)) {
+    const int handle =
+        _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (handle == kFailedHandle) {
         fatal("Iff::write !open '%s' (errno = %d)", path, errno);
     }
-    FileOutput output(file);
+    FileOutput output(handle);
     writeTo(output);
-    file.close();
+    _close(handle);
 }

@@ -5,6 +5,7 @@
 #include "HwndStck.h"
 #include "MemTrack.h"
 #include "TextFormat.h"
+#include "Translate.h"
 
 #include <cstdio>
 #include <cstring>
@@ -224,6 +225,26 @@ bool getWindowsDirectory(char*& buffer, std::int32_t& capacity, std::int32_t ext
 
 bool getSystemDirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra) {
     return getFolder(GetSystemDirectoryA, buffer, capacity, extra);
+}
+
+bool getWindowsSubdirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra,
+                            TextId subfolder) {
+    const char* text = translate(subfolder);
+    while (*text == '\\') {
+        ++text;
+    }
+    const std::int32_t length = static_cast<std::int32_t>(std::strlen(text));
+    buffer[0] = '\0';
+    if (!getWindowsDirectory(buffer, capacity, extra + length + 1)) {
+        return false;
+    }
+    std::strcat(buffer, text);
+    const std::size_t end = std::strlen(buffer);
+    if (buffer[end - 1] != '\\') {
+        buffer[end] = '\\';
+        buffer[end + 1] = '\0';
+    }
+    return true;
 }
 
 bool getFreeDiskSpace(const char* path, std::uint64_t& freeBytes) {

@@ -2,6 +2,7 @@
 // lock, system folders and free disk space.
 #pragma once
 #include "Fatal.h"
+#include "TextIds.h"
 
 #include <windows.h>
 
@@ -41,6 +42,10 @@ HANDLE acquireSingleInstance(std::int32_t own, std::int32_t excludedCount,
 // buffer by a larger one when it lacks room for extra more characters.
 bool getWindowsDirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra);
 bool getSystemDirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra);
+// The Windows directory followed by the text-table folder subfolder (the Start-menu programs
+// folder unless told otherwise) with one backslash between and after them.
+bool getWindowsSubdirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra,
+                            TextId subfolder = TEXT_PROGRAMS_SUBFOLDER);
 
 // Free bytes of the drive that path starts with.
 bool getFreeDiskSpace(const char* path, std::uint64_t& freeBytes);

@@ -243,10 +243,8 @@ void setSourcePathToWorkingDirectory() {
     if (length == 0 || length >= sizeof directory) {
         return;
     }
-    if (directory[length - 1] != '\\') {
-        if (length + 1 >= sizeof directory) {
-            return;
-        }
+    // A directory of 259 characters has no room for the backslash: it is kept as it is.
+    if (directory[length - 1] != '\\' && length + 1 < sizeof directory) {
         directory[length] = '\\';
         directory[length + 1] = '\0';
     }

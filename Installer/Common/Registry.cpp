@@ -26,6 +26,10 @@ bool Registry::keepOpened(LONG status, HKEY opened, const char* subKey) {
     if (status != ERROR_SUCCESS) {
         return false;
     }
+    // A wrapper that still holds a key would otherwise lose its handle.
+    if (key != nullptr) {
+        RegCloseKey(key);
+    }
     key = opened;
     const std::size_t size = std::strlen(subKey) + 1;
     char* copy = NEW char[size];

@@ -18,13 +18,13 @@ std::int32_t textCount = 0;
 // The chunk's bytes; it must hold at least one string and end with that string's NUL.
 char* copyTextChunk(Iff& file, std::uint32_t length) {
     if (length == 0) {
-        fatal("(TRANS (1)) loadTranslations TEXT chunk is empty");
+        fatal("(TRANS (3)) loadTranslations TEXT chunk is empty");
     }
     char* bytes = NEW char[length];
     file.readMisc(bytes, length);
     if (bytes[length - 1] != '\0') {
         trackedDelete(bytes);
-        fatal("(TRANS (2)) loadTranslations TEXT chunk does not end with NUL");
+        fatal("(TRANS (4)) loadTranslations TEXT chunk does not end with NUL");
     }
     return bytes;
 }

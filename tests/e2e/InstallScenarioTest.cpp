@@ -89,6 +89,13 @@ protected:
     // Plays the Install button through to the end: the directory typed into the Change the
     // Install Directory dialog, its confirmation, the new-directory question, the copy.
     void installThroughTheDialogs(Program& launcher) {
+        answerTheInstallDialogs(launcher);
+        // The launcher closes once the install is done.
+        EXPECT_EQ(launcher.waitForExit(60000), 0u);
+    }
+
+    // The Install button and the dialogs up to the start of the copy.
+    void answerTheInstallDialogs(Program& launcher) {
         HWND window = mainWindow(launcher);
         ASSERT_NE(window, nullptr);
         driver::clickControl(window, IDC_INSTALL_PLAY);
@@ -115,8 +122,6 @@ protected:
         driver::MessageBoxSeen create;
         ASSERT_TRUE(driver::answerMessageBox(
             launcher.id(), text(TEXT_CREATE_DIRECTORY_CAPTION).c_str(), IDYES, create));
-        // The launcher closes once the install is done.
-        EXPECT_EQ(launcher.waitForExit(60000), 0u);
     }
 
     void install() {
@@ -220,6 +225,28 @@ TEST_F(InstallScenario, InstallCopiesRegistersAndLinksTheGame) {
     }
 
     expectTheLauncherOffers(TEXT_PLAY);
+}
+
+// The product's only renderer is one that cannot run here.
+TEST_F(InstallScenario, WithoutAUsableRendererTheWarningIsFollowedByTheDirectXSetup) {
+    ASSERT_TRUE(CopyFileA(STARLANCE_TEST_RENDERER, (productFolder() + "gl_6.dll").c_str(), FALSE));
+    std::ofstream(productFolder() + "gl_6.cfg") << "detect=0\n";
+    std::ofstream(productFolder() + "maximum.cfg", std::ios::app) << "gl_6.cfg        \"\"\n";
+    const std::string record = scratchFolder() + "dxsetup.txt";
+    ScopedEnvironment recordTo("STARLANCE_RECORD", record);
+    Program launcher;
+    startLauncher(launcher);
+    answerTheInstallDialogs(launcher);
+
+    driver::MessageBoxSeen warning;
+    ASSERT_TRUE(
+        driver::readMessageBox(launcher.id(), text(TEXT_NO_RENDERER_CAPTION).c_str(), warning));
+    EXPECT_EQ(warning.text, text(TEXT_NO_RENDERER_1) + "\r\n" + text(TEXT_NO_RENDERER_2));
+    EXPECT_FALSE(pathPresent(record)) << "the DirectX setup ran before the warning was closed";
+    driver::clickControl(warning.window, IDOK);
+    EXPECT_EQ(waitForLines(record, 2),
+              "DxSetup\\Setup.exe DirectX v5.0 Setup\n" + productFolder() + "DxSetup\n");
+    EXPECT_EQ(launcher.waitForExit(60000), 0u);
 }
 
 TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {

@@ -199,9 +199,23 @@ TEST_F(LauncherScenario, UninstallStartsTheUninstallerWithTheLockFree) {
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_UNINSTALL);
     EXPECT_EQ(launcher.waitForExit(), 1u);
-    const std::string recorded = waitForLines(record, 3);
-    EXPECT_NE(recorded.find("uninstal.exe"), std::string::npos) << recorded;
-    EXPECT_NE(recorded.find("mutex free"), std::string::npos) << recorded;
+    // Started from the installation folder, in that folder, with no arguments: the platform
+    // makes the command line of the quoted path.
+    const std::string folder = installed.substr(0, installed.size() - 1);
+    EXPECT_EQ(waitForLines(record, 3),
+              "\"" + installed + "uninstal.exe\"\n" + folder + "\nmutex free\n");
+}
+
+// Without install.iff the launcher asks for the CD; cancelled, it ends without a window of its own.
+TEST_F(LauncherScenario, WithoutTheTextTableTheCancelledCdPromptEndsTheLauncher) {
+    ASSERT_TRUE(DeleteFileA((productFolder() + "install.iff").c_str()));
+    Program launcher;
+    startLauncher(launcher);
+    HWND prompt = driver::waitForWindow(launcher.id(), "#32770", nullptr);
+    ASSERT_NE(prompt, nullptr) << "no window at all";
+    EXPECT_EQ(driver::windowText(prompt), "SL: Farreach CD-ROM #1");
+    driver::clickControl(prompt, IDCANCEL);
+    EXPECT_EQ(launcher.waitForExit(), 0u) << "the launcher went on after the prompt";
 }
 
 TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {

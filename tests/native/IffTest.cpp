@@ -99,14 +99,41 @@ TEST(IffParse, MalformedFilesAreFatal) {
          "Iff block header at 12 runs past the end of the file \\(18 bytes\\)"},
         {"chunk data cut", form("DATA", "TEXT" + bigEndian(10) + "short"),
          "Iff chunk 'TEXT' at 12 with 10 data bytes runs past the end of the file \\(25 bytes\\)"},
-        {"pad byte missing at the end", form("DATA", "TEXT" + bigEndian(3) + "abc"),
-         "Iff chunk 'TEXT' at 12 with 3 data bytes runs past"},
+        {"odd chunk data cut before its pad", form("DATA", "TEXT" + bigEndian(5) + "abc"),
+         "Iff chunk 'TEXT' at 12 with 5 data bytes runs past"},
+        {"a child expected after the missing pad",
+         formHeader("DATA", 4 + 12 + 8) + "TEXT" + bigEndian(3) + "abc", "offset >= eofData"},
         {"chunk size near 4 GiB", form("DATA", "TEXT" + bigEndian(0xFFFFFFFF)),
          "Iff chunk 'TEXT' at 12 with 4294967295 data bytes runs past"},
     };
     for (const Case& c : cases) {
         Iff file;
         EXPECT_DEATH(open(file, c.bytes), std::string("^FATAL: ") + c.message) << c.name;
+    }
+}
+
+// Other writers may leave out the pad of the file's last chunk, whether or not the forms'
+// sizes count it.
+TEST(IffParse, TheLastChunkMayLackItsPad) {
+    const std::string text = "TEXT" + bigEndian(3) + "abc";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"sizes count the pad",
+         formHeader("DATA", 4 + 12 + 12) + formHeader("LANG", 4 + 12) + text},
+        {"sizes without the pad",
+         formHeader("DATA", 4 + 12 + 11) + formHeader("LANG", 4 + 11) + text},
+    };
+    for (const Case& c : cases) {
+        Iff file;
+        open(file, c.bytes);
+        file.seekForm(DATA, true);
+        file.seekForm(LANG, true);
+        ASSERT_TRUE(file.seekChunk(TEXT, false)) << c.name;
+        EXPECT_EQ(readAll(file), "abc") << c.name;
+        EXPECT_EQ(file.currentBlock()->next, nullptr) << c.name;
     }
 }
 

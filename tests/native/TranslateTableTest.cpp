@@ -89,9 +89,9 @@ TEST_F(TranslateTableTest, MalformedTableIsFatal) {
         {"LANG without TEXT", textFile(chunk("text", std::string("a\0", 2))), "!seekChunk 'TEXT'"},
         {"empty LANG", textFile(""), "seekChunk\\('TEXT'\\) end of data region"},
         {"empty TEXT", textFile(chunk("TEXT", "")),
-         "\\(TRANS \\(1\\)\\) loadTranslations TEXT chunk is empty"},
+         "\\(TRANS \\(3\\)\\) loadTranslations TEXT chunk is empty"},
         {"TEXT without its last NUL", textFile(chunk("TEXT", std::string("a\0b", 3))),
-         "\\(TRANS \\(2\\)\\) loadTranslations TEXT chunk does not end with NUL"},
+         "\\(TRANS \\(4\\)\\) loadTranslations TEXT chunk does not end with NUL"},
     };
     for (const Case& c : cases) {
         EXPECT_DEATH(load(c.bytes), std::string("^FATAL: ") + c.message + "\n") << c.name;

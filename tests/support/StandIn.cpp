@@ -1,6 +1,7 @@
 // A stand-in for the programs the launcher starts: records how it was started, then exits.
 // STARLANCE_RECORD names a file that receives the command line and the working directory, and,
-// when STARLANCE_PROBE_MUTEX names a mutex, "mutex held" or "mutex free";
+// when STARLANCE_PROBE_MUTEX names a mutex, "mutex held" or "mutex free"; when
+// STARLANCE_PROBE_WINDOW names a top-level window, "window shown" or "window hidden";
 // STARLANCE_EXIT_CODE gives the exit code (0 when unset).
 #include <windows.h>
 
@@ -19,6 +20,10 @@ int main() {
                 if (mutex != nullptr) {
                     CloseHandle(mutex);
                 }
+            }
+            if (const char* windowName = std::getenv("STARLANCE_PROBE_WINDOW")) {
+                HWND window = FindWindowA(nullptr, windowName);
+                std::fprintf(file, "window %s\n", IsWindowVisible(window) ? "shown" : "hidden");
             }
             std::fclose(file);
         }

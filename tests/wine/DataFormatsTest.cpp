@@ -179,7 +179,7 @@ TEST_F(DataFormatsTest, FailingCallsAreFatalWithThePath) {
     }
 }
 
-TEST_F(DataFormatsTest, IffFilesGoThroughFileIo) {
+TEST_F(DataFormatsTest, IffFilesAreWrittenAndReadWhole) {
     const std::string path = folder + "table.iff";
     writeTextTable(path, std::string("A\0\0B\0", 5));
     EXPECT_EQ(readBytes(path), std::string("FORM\0\0\0\x1E"

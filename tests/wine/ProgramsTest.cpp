@@ -1,8 +1,12 @@
 // Starting programs, the product's mutex table, system folders and free disk space.
 #include "BoxAnswer.h"
+#include "BoxRecorder.h"
 #include "MemTrack.h"
 #include "Misc.h"
 #include "ProgramStartTest.h"
+#include "TextTables.h"
+#include "Translate.h"
+#include "TranslateTable.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +55,19 @@ public:
         CreateDirectoryA(target.substr(0, target.find_last_of('\\')).c_str(), nullptr);
         ASSERT_TRUE(CopyFileA(standInPath().c_str(), target.c_str(), FALSE)) << target;
     }
-    // The command line and working directory the stand-in recorded.
-    std::pair<std::string, std::string> recorded() const {
+    // The command line, working directory and first probe line the stand-in recorded.
+    struct Record {
+        std::string commandLine;
+        std::string folder;
+        std::string probe;
+    };
+    Record recorded() const {
         std::ifstream file(record_);
-        std::string commandLine, folder;
-        std::getline(file, commandLine);
-        std::getline(file, folder);
-        return {commandLine, folder};
+        Record record;
+        std::getline(file, record.commandLine);
+        std::getline(file, record.folder);
+        std::getline(file, record.probe);
+        return record;
     }
     const std::string& path() const { return path_; }
 
@@ -77,21 +87,25 @@ TEST_F(ProgramsTest, ExecuteRunsTheProgramInItsFolderWithItsArguments) {
     EXPECT_EQ(execute("DxSetup\\Setup.exe", "DirectX v5.0 Setup", nullptr, true, &exitCode),
               EXECUTE_STARTED);
     EXPECT_EQ(exitCode, 1u);
-    const auto [commandLine, folder] = scratch.recorded();
-    EXPECT_EQ(commandLine, "DxSetup\\Setup.exe DirectX v5.0 Setup");
-    EXPECT_EQ(folder, scratch.path() + "\\DxSetup");
+    const auto record = scratch.recorded();
+    EXPECT_EQ(record.commandLine, "DxSetup\\Setup.exe DirectX v5.0 Setup");
+    EXPECT_EQ(record.folder, scratch.path() + "\\DxSetup");
 }
 
 TEST_F(ProgramsTest, ExecuteHidesTheWindowWhileWaitingAndShowsItAgain) {
     ScratchFolder scratch;
     scratch.placeStandIn("game\\DarkTide.exe");
-    HWND window = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    const std::string title = "main " + std::to_string(GetCurrentProcessId());
+    HWND window = CreateWindowExA(0, "STATIC", title.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetEnvironmentVariableA("STARLANCE_PROBE_WINDOW", title.c_str());
     const std::string program = scratch.path() + "\\game\\DarkTide.exe";
     EXPECT_EQ(execute(program.c_str(), nullptr, window, true, nullptr), EXECUTE_STARTED);
+    SetEnvironmentVariableA("STARLANCE_PROBE_WINDOW", nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
     // Without arguments the platform builds the command line from the program path.
-    EXPECT_NE(scratch.recorded().first.find("DarkTide.exe"), std::string::npos);
+    EXPECT_NE(scratch.recorded().commandLine.find("DarkTide.exe"), std::string::npos);
+    EXPECT_EQ(scratch.recorded().probe, "window hidden") << "seen by the program while it ran";
     DestroyWindow(window);
 }
 
@@ -160,6 +174,21 @@ TEST_F(ProgramsTest, LockIsRefusedWhileAnotherProgramRuns) {
     }
 }
 
+// Entries after the first existing one are never looked at: only that one is named.
+TEST_F(ProgramsTest, LockStopsAtTheFirstRunningProgram) {
+    HANDLE first = holdMutex(1);
+    HANDLE later = holdMutex(3);
+    BoxRecorder boxes(IDOK);
+    EXPECT_EQ(acquireSingleInstance(2, 1, kDirectXEntry, true), nullptr);
+    const std::vector<driver::MessageBoxSeen>& seen = boxes.stop();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "SL: Farreach Relauncher Mutex is already running");
+    for (HANDLE held : {first, later}) {
+        ReleaseMutex(held);
+        CloseHandle(held);
+    }
+}
+
 TEST_F(ProgramsTest, LockNamesTheRunningProgramWhenAsked) {
     HANDLE other = holdMutex(3);
     BoxAnswer answer(IDOK);
@@ -188,6 +217,29 @@ TEST_F(ProgramsTest, FoldersEndWithOneBackslashAndGrowTheBuffer) {
     ASSERT_TRUE(getSystemDirectory(buffer, size, 12));
     EXPECT_EQ(std::string(buffer), std::string(expected) + "\\");
     trackedDelete(buffer);
+}
+
+// The programs folder's text may carry backslashes of its own: one separates, one ends.
+TEST_F(ProgramsTest, WindowsSubdirectoryJoinsTheProgramsFolderText) {
+    ScratchFolder scratch;
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string table = scratch.path() + "\\texts.iff";
+    for (const char* programs : {"Start Menu\\Programs", "\\Start Menu\\Programs\\"}) {
+        writeTextTable(table, textsUpTo(TEXT_PROGRAMS_SUBFOLDER, programs));
+        Iff file(table.c_str());
+        loadTextTable(file);
+        for (std::int32_t capacity : {4, 260}) {
+            std::int32_t size = capacity;
+            char* buffer = NEW char[size];
+            ASSERT_TRUE(getWindowsSubdirectory(buffer, size, 12)) << programs;
+            EXPECT_EQ(std::string(buffer), std::string(windows) + "\\Start Menu\\Programs\\")
+                << programs << ", capacity " << capacity;
+            EXPECT_GE(size, std::int32_t(std::strlen(buffer) + 12 + 1)) << programs;
+            trackedDelete(buffer);
+        }
+    }
+    freeTranslations();
 }
 
 TEST_F(ProgramsTest, FreeSpaceIsTheFull64BitCount) {

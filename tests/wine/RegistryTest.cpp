@@ -86,6 +86,28 @@ TEST_F(RegistryTest, PathCopiesAreReleased) {
     EXPECT_EQ(MemTrack::liveBytes(), liveBefore);
 }
 
+// The platform hands out the lowest free handle: a key the wrapper lost would keep its slot taken.
+TEST_F(RegistryTest, ASecondOpenClosesTheKeyHeldBefore) {
+    createKey(kKeyA);
+    createKey(kKeyB);
+    auto freeSlot = [] {
+        HKEY probe = nullptr;
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKeyA, 0, KEY_READ, &probe);
+        RegCloseKey(probe);
+        return probe;
+    };
+    const HKEY before = freeSlot();
+    ASSERT_NE(before, nullptr);
+    {
+        Registry key;
+        ASSERT_TRUE(key.open(HKEY_LOCAL_MACHINE, kKeyA, KEY_ALL_ACCESS));
+        ASSERT_TRUE(key.open(HKEY_LOCAL_MACHINE, kKeyB, KEY_ALL_ACCESS));
+        ASSERT_TRUE(key.create(HKEY_LOCAL_MACHINE, kKeyA, KEY_ALL_ACCESS));
+        key.close();
+    }
+    EXPECT_EQ(freeSlot(), before);
+}
+
 TEST_F(RegistryTest, NullPathsFailWithoutAPlatformCall) {
     Registry key;
     EXPECT_FALSE(key.open(HKEY_LOCAL_MACHINE, nullptr, KEY_ALL_ACCESS));
