@@ -3,6 +3,7 @@
 
 #include "MemTrack.h"
 #include "Misc.h"
+#include "PathText.h"
 #include "TextIds.h"
 #include "Translate.h"
 
@@ -49,8 +50,10 @@ bool cutAtLastBackslash(char* text) {
     return true;
 }
 
+// A link (junction or symbolic link) is no sub-folder: what it points to lies outside the walk.
 bool isSubfolder(const WIN32_FIND_DATAA& entry) {
     return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
            std::strcmp(entry.cFileName, ".") != 0 && std::strcmp(entry.cFileName, "..") != 0;
 }
 
@@ -85,15 +88,34 @@ void deleteMatches(const char* pattern, const char* folder) {
         return;
     }
     do {
-        char* file = joinPath(folder, entry.cFileName);
-        FileTransfer::deleteFile(file, false, false);
-        trackedDelete(file);
+        if (matchesPattern(entry.cFileName, pattern)) {
+            char* file = joinPath(folder, entry.cFileName);
+            FileTransfer::deleteFile(file, false, false);
+            trackedDelete(file);
+        }
     } while (FindNextFileA(listing, &entry));
     const DWORD error = GetLastError();
     FindClose(listing);
     if (error != ERROR_NO_MORE_FILES) {
         fatal("(FXF (5)) FileTransfer::deleteFileTypesInPathAndBelow");
     }
+}
+
+// Whether an entry of folder matches pattern on its long name.
+bool hasMatch(const char* pattern, const char* folder) {
+    char* search = joinPath(folder, pattern);
+    WIN32_FIND_DATAA entry;
+    HANDLE listing = FindFirstFileA(search, &entry);
+    trackedDelete(search);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool found = false;
+    do {
+        found = matchesPattern(entry.cFileName, pattern);
+    } while (!found && FindNextFileA(listing, &entry));
+    FindClose(listing);
+    return found;
 }
 
 bool saveShortcut(IShellLinkA* link, const char* shortcutFile) {
@@ -192,12 +214,7 @@ void FileTransfer::deleteDirectoryPath(const char* folder, bool report) {
 }
 
 bool FileTransfer::findFileTypeInPathAndBelow(const char* pattern, const char* folder) {
-    char* search = joinPath(folder, pattern);
-    WIN32_FIND_DATAA entry;
-    HANDLE match = FindFirstFileA(search, &entry);
-    trackedDelete(search);
-    if (match != INVALID_HANDLE_VALUE) {
-        FindClose(match);
+    if (hasMatch(pattern, folder)) {
         return true;
     }
     return anySubfolder(folder, [pattern](const char* child) {

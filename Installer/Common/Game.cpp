@@ -10,6 +10,7 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "PB.h"
+#include "PathText.h"
 #include "RegGame.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -198,11 +199,15 @@ void onInstallGameInit(HWND dialog) {
     centerWindow(dialog);
 }
 
-// The drive must be there; a folder that is not yet there must be wanted.
+// The drive must be there and the folder one of the game's own; a folder that is not yet there
+// must be wanted.
 bool installPathAccepted() {
     const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(installPath[0])));
     if (!driveExists(drive)) {
         messageTextArgs(translate(TEXT_DRIVE_NOT_AVAILABLE_CAPTION), MB_OK, "%c:\\", drive);
+        return false;
+    }
+    if (!checkInstallDirectory(installPath)) {
         return false;
     }
     return pathExists(installPath) ||
@@ -485,7 +490,21 @@ void Game::play() {
 
 // --- Removing ---
 
+// A drive root or a system folder would have the uninstall's walks empty what is not ours.
+bool Game::checkUninstallDirectory(const char* folder) {
+    if (isInstallDirectoryAllowed(folder)) {
+        return true;
+    }
+    messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                    "%s\r\n%s\r\n%s\r\n\r\n%s", translate(TEXT_BAD_PATH_1), folder,
+                    translate(TEXT_UNSAFE_RECORDED_DIRECTORY), translate(TEXT_UNINSTALL_DECLINED));
+    return false;
+}
+
 bool Game::uninstall(bool ask) {
+    if (!checkUninstallDirectory(RegGame::installDir())) {
+        return false;
+    }
     if (ask) {
         const int answer =
             messageTextArgs(translate(TEXT_UNINSTALL_CONFIRM_CAPTION), MB_YESNO, "%s %s%s",
@@ -588,17 +607,21 @@ void Game::removeFilesByPattern(const char* pattern) {
     if (!joinInto(search, sizeof search, folder, pattern)) {
         return;
     }
+    bool matched = false;
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA(search, &found);
-    if (find == INVALID_HANDLE_VALUE) {
-        FileTransfer::deleteDirectoryPath(folder, false);
-        return;
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            char file[INSTALL_PATH_CAPACITY];
+            if (matchesPattern(found.cFileName, pattern) &&
+                joinInto(file, sizeof file, folder, found.cFileName)) {
+                matched = true;
+                FileTransfer::deleteFile(file, true, false);
+            }
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
     }
-    do {
-        char file[INSTALL_PATH_CAPACITY];
-        if (joinInto(file, sizeof file, folder, found.cFileName)) {
-            FileTransfer::deleteFile(file, true, false);
-        }
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    if (!matched) {
+        FileTransfer::deleteDirectoryPath(folder, false);
+    }
 }

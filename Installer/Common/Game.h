@@ -31,8 +31,11 @@ public:
     static bool desktopLinkPath(char* destination, std::size_t capacity);
     static void createDesktopLink();
 
-    // Removes the installation, after asking when ask is set; false when the user declined.
+    // Removes the installation, after asking when ask is set; false when the user declined or
+    // the recorded directory is no install directory (which is then left alone, with a message).
     static bool uninstall(bool ask);
+    // Whether folder may be uninstalled; when not, the user is told that nothing was removed.
+    static bool checkUninstallDirectory(const char* folder);
     static void removeDesktopLink();
     static void removeProgramGroup();
     static void removeInstalledFiles();

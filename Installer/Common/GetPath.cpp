@@ -3,9 +3,12 @@
 
 #include "HwndStck.h"
 #include "Misc.h"
+#include "PathText.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "resource.h"
+
+#include <shlobj.h>
 
 #include <cctype>
 #include <cstring>
@@ -176,7 +179,7 @@ bool readTypedPath(HWND dialog, char* text) {
 
 void onOk(HWND dialog) {
     char text[EDIT_TEXT_LIMIT + 2];
-    if (!readTypedPath(dialog, text)) {
+    if (!readTypedPath(dialog, text) || !checkInstallDirectory(text)) {
         return;
     }
     if (messageBox(text, translate(TEXT_CONFIRM_PATH_CAPTION), MB_YESNO | MB_ICONQUESTION) ==
@@ -218,7 +221,102 @@ INT_PTR CALLBACK changeDirectoryProc(HWND dialog, UINT message, WPARAM wParam, L
     }
 }
 
+// The shell's folders that hold what belongs to the system or to its users.
+constexpr int SHELL_FOLDERS[] = {
+    CSIDL_WINDOWS,
+    CSIDL_SYSTEM,
+    CSIDL_PROGRAM_FILES,
+    CSIDL_PROFILE,
+    CSIDL_DESKTOPDIRECTORY,
+    CSIDL_PERSONAL,
+    CSIDL_APPDATA,
+    CSIDL_LOCAL_APPDATA,
+    CSIDL_PROGRAMS,
+    CSIDL_STARTUP,
+    CSIDL_COMMON_DESKTOPDIRECTORY,
+    CSIDL_COMMON_DOCUMENTS,
+    CSIDL_COMMON_APPDATA,
+    CSIDL_COMMON_PROGRAMS,
+    CSIDL_COMMON_STARTUP,
+};
+
+// The folder as the system names it: "." and ".." resolved, short names made long, one
+// trailing backslash. False when it cannot be named in MAX_PATH characters.
+bool fullFolderName(const char* folder, char* full) {
+    char resolved[MAX_PATH];
+    const DWORD length = GetFullPathNameA(folder, MAX_PATH, resolved, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        return false;
+    }
+    const DWORD longLength = GetLongPathNameA(resolved, full, MAX_PATH);
+    if (longLength == 0 || longLength >= MAX_PATH) {
+        std::memcpy(full, resolved, length + 1);
+    }
+    const std::size_t fullLength = std::strlen(full);
+    if (full[fullLength - 1] != '\\') {
+        if (fullLength + 1 >= MAX_PATH) {
+            return false;
+        }
+        std::memcpy(full + fullLength, "\\", 2);
+    }
+    return true;
+}
+
+bool sameFolder(const char* full, const char* other) {
+    char otherFull[MAX_PATH];
+    return fullFolderName(other, otherFull) && lstrcmpiA(full, otherFull) == 0;
+}
+
+bool isShellFolder(const char* full) {
+    for (int shellFolder : SHELL_FOLDERS) {
+        char folder[MAX_PATH];
+        if (SHGetFolderPathA(nullptr, shellFolder, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK &&
+            sameFolder(full, folder)) {
+            return true;
+        }
+    }
+    char temp[MAX_PATH];
+    const DWORD tempLength = GetTempPathA(MAX_PATH, temp);
+    return tempLength > 0 && tempLength < MAX_PATH && sameFolder(full, temp);
+}
+
+// The folder that holds the users' profiles, or any user's profile in it.
+bool isProfileFolder(const char* full) {
+    char profile[MAX_PATH];
+    char profiles[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile) != S_OK ||
+        !fullFolderName(profile, profiles)) {
+        return false;
+    }
+    cutToParent(profiles);
+    char parent[MAX_PATH];
+    std::memcpy(parent, full, std::strlen(full) + 1);
+    cutToParent(parent);
+    return lstrcmpiA(full, profiles) == 0 || lstrcmpiA(parent, profiles) == 0;
+}
+
+void showUnusableDirectory(const char* path) {
+    messageTextArgs(translate(TEXT_BAD_PATH_CAPTION), MB_OK, "%s\r\n%s\r\n%s",
+                    translate(TEXT_BAD_PATH_1), path, translate(TEXT_UNUSABLE_DIRECTORY));
+}
+
 } // namespace
+
+bool isInstallDirectoryAllowed(const char* path) {
+    char full[MAX_PATH];
+    // A path that only resolves to a root ("C:\..\") is as much a root as "C:\".
+    return isAbsoluteFolderPath(path) && !isDriveRoot(path) && fullFolderName(path, full) &&
+           isAbsoluteFolderPath(full) && !isDriveRoot(full) && !isShellFolder(full) &&
+           !isProfileFolder(full);
+}
+
+bool checkInstallDirectory(const char* path) {
+    if (isInstallDirectoryAllowed(path)) {
+        return true;
+    }
+    showUnusableDirectory(path);
+    return false;
+}
 
 bool driveExists(char letter) {
     const char root[] = {letter, ':', '\\', '\0'};

@@ -6,3 +6,8 @@ bool isAbsoluteFolderPath(const char* path);
 
 // "X:\" and nothing more.
 bool isDriveRoot(const char* path);
+
+// Whether a file name matches a pattern of "*" (any run of characters) and "?" (any one
+// character), without regard to ASCII case. The system's own listing also matches the short
+// names it makes up ("keep.dktx" listed for "*.dkt"): its results are checked with this.
+bool matchesPattern(const char* name, const char* pattern);

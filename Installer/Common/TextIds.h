@@ -92,4 +92,9 @@ enum TextId : std::int32_t {
     TEXT_PROGRESS_HEADING = 143,
     TEXT_DESKTOP_SUBFOLDER = 161,
     TEXT_MANUAL_MISSING = 169,
+    // Install directories that are no folder of their own
+    TEXT_UNUSABLE_DIRECTORY = 170,
+    TEXT_UNSAFE_RECORDED_DIRECTORY = 171,
+    TEXT_RECORDED_ELSEWHERE = 172,
+    TEXT_RECORDED_ELSEWHERE_ADVICE = 173,
 };

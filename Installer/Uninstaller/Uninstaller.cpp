@@ -6,6 +6,8 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "RegGame.h"
+#include "Registry.h"
+#include "TextIds.h"
 #include "Translate.h"
 
 #include <windows.h>
@@ -107,6 +109,58 @@ void removeEmptiedInstallation(const char* installFolder) {
     RemoveDirectoryA(installFolder); // only when nothing is left in it
 }
 
+// The directory the record names, read as it stands (loading the record would delete one that
+// fails its check); false when there is no record naming one.
+bool recordedInstallDir(char* folder, DWORD capacity) {
+    char keyPath[MAX_PATH];
+    RegGame::keyPath(keyPath, sizeof keyPath);
+    Registry key;
+    if (!key.open(HKEY_LOCAL_MACHINE, keyPath, KEY_READ)) {
+        return false;
+    }
+    DWORD size = capacity - 1;
+    const bool read = key.queryValue(RegGame::installDirValueName(), REG_SZ, folder, &size);
+    key.close();
+    if (read) {
+        folder[size] = '\0'; // other tools may store the text without its terminator
+    }
+    return read;
+}
+
+bool sameFolder(const char* folder, const char* recorded) {
+    char withBackslash[MAX_PATH + 2];
+    std::snprintf(withBackslash, sizeof withBackslash, "%s\\", recorded);
+    return lstrcmpiA(folder, recorded) == 0 || lstrcmpiA(folder, withBackslash) == 0;
+}
+
+// This copy may remove folder when it is a folder of its own and no record names another one.
+bool mayUninstall(const char* folder) {
+    if (!Game::checkUninstallDirectory(folder)) {
+        return false;
+    }
+    char recorded[MAX_PATH + 1];
+    if (!recordedInstallDir(recorded, sizeof recorded) || sameFolder(folder, recorded)) {
+        return true;
+    }
+    messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                    "%s\r\n%s\r\n%s\r\n\r\n%s", translate(TEXT_RECORDED_ELSEWHERE), recorded,
+                    translate(TEXT_RECORDED_ELSEWHERE_ADVICE), translate(TEXT_UNINSTALL_DECLINED));
+    return false;
+}
+
+// The installation in folder, whatever the record says or lacks: without a record, the script
+// of the one type the install makes names the files.
+void uninstallFolder(const char* folder, const char* installFolder) {
+    RegGame::setDefaults();
+    if (!RegGame::load()) {
+        RegGame::setInstallSize(INSTALL_TYPE_MAXIMUM);
+    }
+    RegGame::setInstallDir(folder);
+    if (Game::uninstall(true)) {
+        removeEmptiedInstallation(installFolder);
+    }
+}
+
 // The work of the temporary copy: the installation's texts and record, then the uninstall.
 int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     waitForProcessEnd(launcherProcess);
@@ -124,10 +178,10 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
         releaseLock(lock);
         return EXIT_DONE;
     }
-    RegGame::setDefaults();
-    RegGame::load();
-    if (Game::uninstall(true)) {
-        removeEmptiedInstallation(installFolder);
+    char folder[MAX_PATH + 2];
+    std::snprintf(folder, sizeof folder, "%s\\", installFolder);
+    if (mayUninstall(folder)) {
+        uninstallFolder(folder, installFolder);
     }
     RegGame::release();
     freeTranslations();

@@ -382,6 +382,100 @@ TEST_F(InstallScenario, AnUninstallerThatCannotCopyItselfFailsAndRemovesNothing)
     EXPECT_TRUE(RegGame::load());
 }
 
+// The uninstaller works on the folder it was started from, not on what a record says or lacks.
+class UninstallerScenario : public InstallScenario {
+protected:
+    // The uninstaller with its texts in folder, started from there; its boxes are another
+    // process's (the temporary copy's).
+    void startUninstaller(Program& uninstaller, const std::string& folder) {
+        for (const char* file : {"uninstal.exe", "install.iff"}) {
+            ASSERT_TRUE(CopyFileA((productFolder() + file).c_str(), (folder + file).c_str(), FALSE))
+                << file;
+        }
+        ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
+        EXPECT_EQ(uninstaller.waitForExit(), 0u);
+    }
+    // The one box the uninstaller shows, closed with OK, when it refuses.
+    std::string refusal() {
+        driver::MessageBoxSeen box;
+        EXPECT_TRUE(
+            driver::answerMessageBox(0, text(TEXT_UNINSTALL_DECLINED_CAPTION).c_str(), IDOK, box));
+        return box.text;
+    }
+    static void plant(const std::string& file) {
+        SHCreateDirectoryExA(nullptr, file.substr(0, file.rfind('\\')).c_str(), nullptr);
+        std::ofstream(file) << "the player's";
+    }
+};
+
+TEST_F(UninstallerScenario, WithoutARecordItRemovesTheFolderItWasStartedFrom) {
+    // The default directory holds someone else's files.
+    RegGame::setDefaults();
+    const std::string elsewhere = std::string(RegGame::installDir()) + "scores.sim";
+    plant(elsewhere);
+    recordInstallation(installFolder(), {"maximum.cfg"});
+    plant(installFolder() + "pilot.dkt");
+    RegGame::remove();
+    Program uninstaller;
+    startUninstaller(uninstaller, installFolder());
+    driver::MessageBoxSeen confirm;
+    ASSERT_TRUE(
+        driver::answerMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), IDYES, confirm));
+    bool gone = false;
+    for (int i = 0; i < 1000 && !gone; ++i) {
+        gone = !pathPresent(installFolder());
+        Sleep(10);
+    }
+    EXPECT_FALSE(pathPresent(installFolder()));
+    EXPECT_TRUE(pathPresent(elsewhere));
+    removeTree("C:\\Games");
+}
+
+TEST_F(UninstallerScenario, ARecordOfAnotherFolderIsToldAndNothingChanges) {
+    const std::string recorded = scratchFolder() + "Recorded\\";
+    recordInstallation(recorded, {"maximum.cfg"});
+    recordInstallation(installFolder(), {"maximum.cfg"});
+    RegGame::setInstallDir(recorded.c_str());
+    ASSERT_TRUE(RegGame::save());
+    Program uninstaller;
+    startUninstaller(uninstaller, installFolder());
+    EXPECT_EQ(refusal(), text(TEXT_RECORDED_ELSEWHERE) + "\r\n" + recorded + "\r\n" +
+                             text(TEXT_RECORDED_ELSEWHERE_ADVICE) + "\r\n\r\n" +
+                             text(TEXT_UNINSTALL_DECLINED));
+    for (const std::string& folder : {recorded, installFolder()}) {
+        for (const char* file : {"setup.exe", "maximum.cfg"}) {
+            EXPECT_TRUE(pathPresent(folder + file)) << folder << file;
+        }
+    }
+    EXPECT_TRUE(pathPresent(installFolder() + "uninstal.exe"));
+    RegGame::setDefaults();
+    EXPECT_TRUE(RegGame::load());
+    EXPECT_EQ(std::string(RegGame::installDir()), recorded);
+}
+
+// Started from a drive root that the record names too: nothing is touched.
+TEST_F(UninstallerScenario, ADriveRootIsNotUninstalled) {
+    const std::string root = "X:\\";
+    recordInstallation(root, {"maximum.cfg"});
+    plant(root + "notes.dkt");
+    plant(root + "OtherGame\\saves\\slot1.wsg");
+    Program uninstaller;
+    startUninstaller(uninstaller, root);
+    EXPECT_EQ(refusal(), text(TEXT_BAD_PATH_1) + "\r\n" + root + "\r\n" +
+                             text(TEXT_UNSAFE_RECORDED_DIRECTORY) + "\r\n\r\n" +
+                             text(TEXT_UNINSTALL_DECLINED));
+    for (const char* file : {"notes.dkt", "OtherGame\\saves\\slot1.wsg", "setup.exe"}) {
+        EXPECT_TRUE(pathPresent(root + file)) << file;
+    }
+    RegGame::setDefaults();
+    EXPECT_TRUE(RegGame::load());
+    for (const char* file :
+         {"notes.dkt", "OtherGame", "setup.exe", "maximum.cfg", "uninstal.exe", "install.iff"}) {
+        removeTree(root + file);
+        DeleteFileA((root + file).c_str());
+    }
+}
+
 TEST_F(InstallScenario, ACommandLineLetterMovesTheSourceDrive) {
     // On drive Q there is no game: measuring the files to copy fails on the first one.
     Program launcher;

@@ -33,4 +33,38 @@ TEST(PathText, AbsoluteFolderPathsAndDriveRoots) {
     }
 }
 
+TEST(PathText, PatternsMatchTheWholeLongName) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"scores.dkt", "*.dkt", true},
+        {"PILOT.DKT", "*.dkt", true},
+        {".dkt", "*.dkt", true},
+        {"a.b.dkt", "*.dkt", true},
+        {"keep.dktx", "*.dkt", false},
+        {"keep2.dkt_backup", "*.dkt", false},
+        {"letter.wsgold", "*.wsg", false},
+        {"KEEP~1.DKT", "*.dkt", true},
+        {"dkt", "*.dkt", false},
+        {"scores.sim", "scores.sim", true},
+        {"Scores.SIM", "scores.sim", true},
+        {"scores.sim.bak", "scores.sim", false},
+        {"old scores.sim", "scores.sim", false},
+        {"apps.cfg", "app?.cfg", true},
+        {"app.cfg", "app?.cfg", false},
+        {"ab", "a*b*", true},
+        {"aXbYb", "a*b", true},
+        {"aXbYc", "a*b", false},
+        {"", "*", true},
+        {"", "", true},
+        {"x", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -139,6 +140,52 @@ TEST_F(FileTransferTest, PatternDeletionEmptiesSubfoldersFirstAndKeepsTheRest) {
     tree.write("saves\\s\\one.gsw");
     FileTransfer::deleteFileTypesInPathAndBelow("*.gsw", tree.path("saves\\").c_str());
     EXPECT_FALSE(tree.exists("saves"));
+}
+
+// The system's listing matches short names too ("KEEP~O3S.DKT" for "keep.dktx"): pattern
+// searches and deletions go by the long name.
+TEST_F(FileTransferTest, PatternsMatchTheLongNameOnly) {
+    const char* lookAlikes[] = {"game\\keep.dktx", "game\\keep2.dkt_backup", "game\\letter.wsgold",
+                                "game\\a\\old.wsg_"};
+    for (const char* file : lookAlikes) {
+        tree.write(file);
+    }
+    tree.write("game\\scores.dkt");
+    tree.write("game\\a\\b\\ace.dkt");
+    EXPECT_FALSE(FileTransfer::findFileTypeInPathAndBelow("*.wsg", tree.path("game\\").c_str()));
+    FileTransfer::deleteFileTypesInPathAndBelow("*.dkt", tree.path("game\\").c_str());
+    FileTransfer::deleteFileTypesInPathAndBelow("*.wsg", tree.path("game\\").c_str());
+    EXPECT_FALSE(tree.exists("game\\scores.dkt"));
+    EXPECT_FALSE(tree.exists("game\\a\\b"));
+    for (const char* file : lookAlikes) {
+        EXPECT_TRUE(tree.exists(file)) << file;
+    }
+}
+
+// A link inside the walked tree (a Unix symbolic link, which the system shows as a reparse
+// point) leads to a folder outside it; the walks must not go through it. The test's wrapper
+// makes the link: STARLANCE_LINKED_TREE holds "installed\Saves", a link to "outside".
+TEST_F(FileTransferTest, WalksDoNotGoThroughLinks) {
+    char linked[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA("STARLANCE_LINKED_TREE", linked, MAX_PATH);
+    ASSERT_TRUE(length > 0 && length < MAX_PATH) << "run through tests/wine/with-folder-link";
+    const std::string root = linked;
+    const std::string installed = root + "installed\\";
+    const DWORD link = GetFileAttributesA((installed + "Saves").c_str());
+    ASSERT_NE(link, INVALID_FILE_ATTRIBUTES);
+    ASSERT_NE(link & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "the link is no reparse point";
+    const std::string outside = root + "outside\\";
+    CreateDirectoryA((outside + "empty").c_str(), nullptr);
+    const std::string kept[] = {outside + "slot1.wsg", outside + "x.gsw", outside + "empty"};
+    std::ofstream(kept[0]) << "the player's";
+    std::ofstream(kept[1]) << "the player's";
+    std::ofstream(installed + "own.wsg") << "ours";
+    EXPECT_FALSE(FileTransfer::findFileTypeInPathAndBelow("*.gsw", installed.c_str()));
+    FileTransfer::deleteFileTypesInPathAndBelow("*.wsg", installed.c_str());
+    EXPECT_EQ(GetFileAttributesA((installed + "own.wsg").c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const std::string& path : kept) {
+        EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    }
 }
 
 TEST_F(FileTransferTest, ShortcutStartsInItsTargetsFolder) {

@@ -294,6 +294,33 @@ TEST_F(GameInstallTest, CancelOrNoSizeScriptEndsBeforeAnythingHappens) {
     expectNothingRegistered();
 }
 
+// A recorded drive root or system folder is proposed, but Install refuses it.
+TEST_F(GameInstallTest, NoFolderOfItsOwnIsRefusedOnInstall) {
+    writeProduct();
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string paths[] = {"X:\\", std::string(windows) + "\\"};
+    for (const std::string& path : paths) {
+        RegGame::setInstallDir(path.c_str());
+        EXPECT_FALSE(install([](User& user) {
+            HWND dialog = user.installGame();
+            driver::clickControl(dialog, IDC_INSTALL);
+            user.answer(TEXT_BAD_PATH_CAPTION, IDOK);
+            driver::clickControl(dialog, IDCANCEL);
+            user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK);
+        })) << path;
+        EXPECT_EQ(seen.defaultPath, path);
+    }
+    ASSERT_EQ(seen.boxes.size(), 4u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        expectBox(2 * i, TEXT_BAD_PATH_CAPTION,
+                  std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" + paths[i] + "\r\n" +
+                      translate(TEXT_UNUSABLE_DIRECTORY));
+    }
+    EXPECT_EQ(GetFileAttributesA("X:\\setup.exe"), INVALID_FILE_ATTRIBUTES);
+    expectNothingRegistered();
+}
+
 TEST_F(GameInstallTest, MissingSourceScriptOrUncreatableFolderEndsTheInstall) {
     // The size script of the current directory is there, the source directory lacks it.
     tree.write("cd\\maximum.cfg", "");

@@ -169,4 +169,69 @@ TEST_F(GameUninstallTest, AnUnknownInstallTypeSkipsTheScriptAndGoesOn) {
     }
 }
 
+// A record naming a drive root, a system or user folder, or no absolute folder at all would have
+// the uninstall empty folders that are not the game's: it is refused and the record kept.
+TEST_F(GameUninstallTest, ARecordedDirectoryThatIsNoFolderOfItsOwnIsLeftAlone) {
+    char windows[MAX_PATH];
+    char system[MAX_PATH];
+    char profile[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    GetSystemDirectoryA(system, MAX_PATH);
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile), S_OK);
+    // Relative and empty directories are looked up in the current one.
+    SetCurrentDirectoryA(tree.root().c_str());
+    const std::string cases[][2] = {
+        {"X:\\", "X:\\"},
+        {std::string(windows) + "\\", std::string(windows) + "\\"},
+        {std::string(system) + "\\", std::string(system) + "\\"},
+        {std::string(profile) + "\\", std::string(profile) + "\\"},
+        {"", tree.root()},
+        {"Dark Tide\\", folder},
+    };
+    for (const auto& c : cases) {
+        const std::string& recorded = c[0];
+        const std::string probe = c[1] + "starlance_probe.dkt";
+        ASSERT_TRUE(plant(probe)) << probe;
+        RegGame::setInstallDir(recorded.c_str());
+        RegGame::setInstalled(false);
+        ASSERT_TRUE(RegGame::save());
+        BoxRecorder boxes;
+        EXPECT_FALSE(Game::uninstall(false)) << recorded;
+        const auto& seen = boxes.stop();
+        ASSERT_EQ(seen.size(), 1u) << recorded;
+        EXPECT_EQ(seen[0].caption, translate(TEXT_UNINSTALL_DECLINED_CAPTION));
+        EXPECT_EQ(seen[0].text, std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" + recorded +
+                                    "\r\n" + translate(TEXT_UNSAFE_RECORDED_DIRECTORY) +
+                                    "\r\n\r\n" + translate(TEXT_UNINSTALL_DECLINED));
+        EXPECT_TRUE(present(probe)) << recorded;
+        DeleteFileA(probe.c_str());
+        RegGame::setDefaults();
+        EXPECT_TRUE(RegGame::load()) << recorded;
+        EXPECT_EQ(std::string(RegGame::installDir()), recorded);
+    }
+    SetCurrentDirectoryA("C:\\");
+}
+
+// The system's listing also matches short names made up for longer ones: "keep.dktx" is
+// listed for "*.dkt". Only the player's own look-alikes are left.
+TEST_F(GameUninstallTest, LookAlikesOfTheGamesPatternsStay) {
+    const char* lookAlikes[] = {"keep.dktx", "keep2.dkt_backup", "letter.wsgold",
+                                "saves\\old.gswx"};
+    for (const char* file : lookAlikes) {
+        tree.write(std::string(INSTALLED) + file);
+    }
+    tree.write("Dark Tide\\pilot.dkt");
+    tree.write("Dark Tide\\saves\\ace.wsg");
+    BoxAnswer question(IDYES, translate(TEXT_SAVED_GAMES_CAPTION));
+    BoxAnswer result(IDOK, translate(TEXT_SAVED_GAMES_RESULT_CAPTION));
+    EXPECT_TRUE(Game::uninstall(false));
+    EXPECT_EQ(result.seen().text, translate(TEXT_SAVED_GAMES_REMOVED));
+    for (const char* file : lookAlikes) {
+        EXPECT_TRUE(installed(file)) << file;
+    }
+    for (const char* file : {"pilot.dkt", "saves\\ace.wsg", "scores.sim"}) {
+        EXPECT_FALSE(installed(file)) << file;
+    }
+}
+
 } // namespace

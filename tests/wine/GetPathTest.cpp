@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -174,6 +176,36 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
     }
     EXPECT_EQ(currentDirectory(), tree.path("cwd"));
     EXPECT_EQ(HwndStack::top(), nullptr);
+}
+
+// Drive roots and the system's and users' own folders, typed or browsed to, are refused.
+TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
+    char windows[MAX_PATH];
+    char system[MAX_PATH];
+    char profile[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    GetSystemDirectoryA(system, MAX_PATH);
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile), S_OK);
+    const std::string profiles = std::string(profile).substr(0, std::string(profile).rfind('\\'));
+    const std::vector<std::string> typed = {"c:\\", "C:\\games\\..",      windows,
+                                            system, std::string(profile), profiles};
+    const bool accepted = run("C:\\", [&](User& user) {
+        // The initial drive root, taken as it stands.
+        user.click(IDOK);
+        user.answer(translate(TEXT_BAD_PATH_CAPTION), IDOK);
+        for (const std::string& path : typed) {
+            user.typeAndAnswer(path, translate(TEXT_BAD_PATH_CAPTION), IDOK);
+        }
+        user.click(IDCANCEL);
+    });
+    EXPECT_FALSE(accepted);
+    EXPECT_STREQ(destination, "unchanged");
+    ASSERT_EQ(session.boxes.size(), typed.size() + 1);
+    EXPECT_EQ(session.boxes[0].text, std::string(translate(TEXT_BAD_PATH_1)) + "\r\nC:\\\r\n" +
+                                         translate(TEXT_UNUSABLE_DIRECTORY));
+    for (std::size_t i = 0; i < session.boxes.size(); ++i) {
+        EXPECT_EQ(session.boxes[i].caption, translate(TEXT_BAD_PATH_CAPTION)) << "box " << i;
+    }
 }
 
 // The folder entries that lead from a drive root down to the folder path.
