@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -43,7 +44,7 @@ std::int64_t measureSource(const char* srcName) {
 
 bool isMovedArchive(const char* relative) {
     for (const char* archive : MOVED_ARCHIVES) {
-        if (std::strcmp(relative, archive) == 0) {
+        if (lstrcmpiA(relative, archive) == 0) {
             return true;
         }
     }
@@ -222,9 +223,16 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
     CopyStep* steps = NEW CopyStep[std::size_t(count)]();
     std::int32_t tried = 0;
     bool copied = true;
-    for (const ConfigRecord* record = head; record != nullptr && copied; record = record->next) {
-        copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources, steps[tried++]);
-        PB::setPosition(++position);
+    // The archives are renamed last: a pass cut short before them (the program killed, say)
+    // leaves every source where it was, and the next install finds them.
+    for (const bool archives : {false, true}) {
+        for (const ConfigRecord* record = head; record != nullptr && copied;
+             record = record->next) {
+            if (isMovedArchive(record->dstName) == archives) {
+                copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources, steps[tried++]);
+                PB::setPosition(++position);
+            }
+        }
     }
     if (copied) {
         deleteCopiedSources(steps, tried);

@@ -319,6 +319,53 @@ void registerInstallation() {
     }
 }
 
+// A CD gives nothing up: only the files of a product copied to a writable drive are moved out of
+// it by the install (deleting on a CD would fail once per file, each with a box).
+bool sourceGivesUpItsFiles(const char* source) {
+    const char root[] = {source[0], ':', '\\', '\0'};
+    return source[0] != '\0' && source[1] == ':' && GetDriveTypeA(root) != DRIVE_CDROM;
+}
+
+// The outermost folder of path that does not exist yet (what creating path makes), or "" when
+// the whole path exists.
+void firstMissingFolder(const char* path, char* missing, std::size_t capacity) {
+    missing[0] = '\0';
+    const char* driveEnd = std::strchr(path, '\\');
+    for (const char* end = driveEnd != nullptr ? std::strchr(driveEnd + 1, '\\') : nullptr;
+         end != nullptr; end = std::strchr(end + 1, '\\')) {
+        const std::size_t length = std::size_t(end - path) + 1;
+        if (length >= capacity) {
+            return;
+        }
+        std::memcpy(missing, path, length);
+        missing[length] = '\0';
+        if (!pathExists(missing)) {
+            return;
+        }
+    }
+    missing[0] = '\0';
+}
+
+// Takes back the folders a failed install made, from the install directory up to the first one
+// it created, as far as they are empty.
+void removeCreatedFolders(const char* path, const char* firstCreated) {
+    const std::size_t stop = std::strlen(firstCreated);
+    char folder[INSTALL_PATH_CAPACITY];
+    const bool endsWithBackslash = path[0] != '\0' && path[std::strlen(path) - 1] == '\\';
+    if (stop == 0 || !joinInto(folder, sizeof folder, path, endsWithBackslash ? "" : "\\")) {
+        return;
+    }
+    while (std::strlen(folder) >= stop) {
+        RemoveDirectoryA(folder);
+        folder[std::strlen(folder) - 1] = '\0';
+        char* parentEnd = std::strrchr(folder, '\\');
+        if (parentEnd == nullptr) {
+            return;
+        }
+        parentEnd[1] = '\0';
+    }
+}
+
 // Copies the game and then the program group with one progress bar. A game that could not be
 // copied whole is no installation: nothing is registered and no shortcut made.
 bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* groupFolder) {
@@ -329,7 +376,8 @@ bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* 
     PB::setTitle(translate(TEXT_PROGRESS_INSTALLING));
     PB::setRange(0, script.getCount() + group.getCount());
     std::int32_t filesDone = 0;
-    const bool copied = script.copyAll(RegGame::sourcePath(), installPath, &filesDone, true);
+    const bool copied = script.copyAll(RegGame::sourcePath(), installPath, &filesDone,
+                                       sourceGivesUpItsFiles(RegGame::sourcePath()));
     if (copied) {
         group.copyAll(RegGame::installDir(), groupFolder, &filesDone, false);
         createGroupShortcut(groupFolder);
@@ -346,6 +394,8 @@ bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* 
     return copied;
 }
 
+bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder);
+
 bool installWith(char* scriptPath, char* groupScriptPath, char* groupFolder) {
     HWND mainWindow = HwndStack::top();
     if (!chooseInstallDirectory(mainWindow)) {
@@ -353,6 +403,18 @@ bool installWith(char* scriptPath, char* groupScriptPath, char* groupFolder) {
                    MB_OK);
         return false;
     }
+    char firstCreated[INSTALL_PATH_CAPACITY];
+    firstMissingFolder(installPath, firstCreated, sizeof firstCreated);
+    const bool installed = installInto(scriptPath, groupScriptPath, groupFolder);
+    if (!installed) {
+        removeCreatedFolders(installPath, firstCreated);
+    }
+    return installed;
+}
+
+// The install once its directory is chosen: the directory, the scripts, the space, the copy.
+bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder) {
+    HWND mainWindow = HwndStack::top();
     RegGame::setInstallDir(installPath);
     if (!FileTransfer::createDirectoryPath(installPath)) {
         messageTextArgs(translate(TEXT_CREATE_FOLDER_FAILED_CAPTION), MB_OK | MB_ICONEXCLAMATION,

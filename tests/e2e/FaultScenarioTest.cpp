@@ -60,8 +60,54 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-bool hasYes(HWND box) {
-    return GetDlgItem(box, IDYES) != nullptr;
+struct DialogQuery {
+    DWORD processId;
+    bool messageBox;
+    HWND found;
+};
+
+BOOL CALLBACK matchEnabledDialog(HWND window, LPARAM context) {
+    auto* query = reinterpret_cast<DialogQuery*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[16];
+    if ((query->processId == 0 || owner == query->processId) && IsWindowVisible(window) &&
+        IsWindowEnabled(window) && GetClassNameA(window, name, sizeof name) > 0 &&
+        lstrcmpiA(name, DIALOG) == 0 &&
+        (!query->messageBox || GetDlgItem(window, driver::MESSAGE_BOX_TEXT_ID) != nullptr)) {
+        query->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The dialog of the process (0: of any) that takes input now (a modal one disables its owner);
+// with messageBox, only a message box.
+HWND enabledDialogOf(DWORD processId, bool messageBox = false) {
+    DialogQuery query{processId, messageBox, nullptr};
+    EnumWindows(matchEnabledDialog, reinterpret_cast<LPARAM>(&query));
+    return query.found;
+}
+
+// Waits for a message box of the process and answers it as a player who wants the game would
+// (Yes, else OK); false when none came within timeoutMs.
+bool answerNextBox(DWORD processId, std::vector<driver::MessageBoxSeen>& boxes, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    HWND box = nullptr;
+    while ((box = enabledDialogOf(processId, true)) == nullptr) {
+        if (GetTickCount() - start >= timeoutMs) {
+            return false;
+        }
+        Sleep(20);
+    }
+    driver::MessageBoxSeen seen;
+    seen.window = box;
+    seen.caption = driver::windowText(box);
+    seen.text = driver::controlText(box, driver::MESSAGE_BOX_TEXT_ID);
+    boxes.push_back(seen);
+    driver::clickControl(box, GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK);
+    driver::waitForWindowGone(box, 5000);
+    return true;
 }
 
 // Whether the text holds a text of the table (the messages quote them whole).
@@ -119,14 +165,11 @@ protected:
     void playUntilExit(Program& program, Played& played, DWORD limitMs = INSTALL_LIMIT_MS) {
         const DWORD start = GetTickCount();
         while (played.exitCode == STILL_ACTIVE && GetTickCount() - start < limitMs) {
-            driver::MessageBoxSeen box;
-            if (driver::readMessageBox(program.id(), nullptr, box, 300)) {
-                played.boxes.push_back(box);
-                driver::clickControl(box.window, hasYes(box.window) ? IDYES : IDOK);
-                driver::waitForWindowGone(box.window, 5000);
-            } else if (HWND dialog = driver::waitForWindow(program.id(), DIALOG, nullptr, 0)) {
+            if (!answerNextBox(program.id(), played.boxes, 300)) {
                 // An install dialog or the main window that stays: the player gives up.
-                if (driver::windowText(dialog) != text(TEXT_PROGRESS_INSTALLING)) {
+                HWND dialog = enabledDialogOf(program.id());
+                if (dialog != nullptr &&
+                    driver::windowText(dialog) != text(TEXT_PROGRESS_INSTALLING)) {
                     driver::clickControl(dialog, IDCANCEL);
                 }
             }
@@ -174,11 +217,7 @@ protected:
         }
         driver::setControlText(change, IDC_PATH_EDIT, folder);
         driver::clickControl(change, IDOK);
-        driver::MessageBoxSeen box;
-        while (IsWindow(change) && driver::readMessageBox(launcher.id(), nullptr, box, 2000)) {
-            played.boxes.push_back(box);
-            driver::clickControl(box.window, hasYes(box.window) ? IDYES : IDOK);
-            driver::waitForWindowGone(box.window, 5000);
+        while (IsWindow(change) && answerNextBox(launcher.id(), played.boxes, 2000)) {
         }
         if (IsWindow(change) && IsWindowVisible(change)) {
             driver::clickControl(change, IDCANCEL);
@@ -216,7 +255,11 @@ TEST_F(FaultScenario, AReadOnlyCdInstallsAndUninstallsCompletely) {
     const std::string folder = "C:\\Games\\Dark Tide\\";
     const Played played = install(launcher, folder);
     EXPECT_EQ(played.exitCode, 0u) << played.shown();
-    EXPECT_TRUE(played.boxes.size() <= 1u) << "only the new-folder question: " << played.shown();
+    for (const driver::MessageBoxSeen& box : played.boxes) {
+        EXPECT_TRUE(box.caption == text(TEXT_CONFIRM_PATH_CAPTION) ||
+                    box.caption == text(TEXT_CREATE_DIRECTORY_CAPTION))
+            << "only the chosen folder's questions: " << played.shown();
+    }
     RegGame::setDefaults();
     ASSERT_TRUE(RegGame::load());
     EXPECT_TRUE(RegGame::isInstalled());
@@ -226,15 +269,15 @@ TEST_F(FaultScenario, AReadOnlyCdInstallsAndUninstallsCompletely) {
     }
     expectNothingLost(CD, cdBefore);
 
-    // Everything it installed can go again.
+    // Everything it installed can go again: the uninstaller works from a copy of itself, a
+    // process of its own, whose boxes are answered until the folder is gone.
     Program uninstaller;
     ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
-    Played removal;
-    playUntilExit(uninstaller, removal);
-    for (int i = 0; i < 500 && pathPresent(folder); ++i) {
-        Sleep(20);
+    std::vector<driver::MessageBoxSeen> removal;
+    for (int i = 0; i < 300 && pathPresent(folder); ++i) {
+        answerNextBox(0, removal, 100);
     }
-    EXPECT_FALSE(pathPresent(folder)) << removal.shown();
+    EXPECT_FALSE(pathPresent(folder)) << removal.size() << " boxes";
 }
 
 TEST_F(FaultScenario, ASourceFileThatVanishesStopsTheInstallAndUndoesIt) {
@@ -293,17 +336,13 @@ TEST_F(FaultScenario, ALauncherKilledMidCopyInstallsWhenStartedAgain) {
             driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr);
         driver::clickControl(installGame, IDC_INSTALL);
-        driver::MessageBoxSeen create;
-        if (driver::readMessageBox(launcher.id(), nullptr, create, 3000)) {
-            driver::clickControl(create.window, IDYES);
-        }
-        HWND progress = driver::waitForWindow(launcher.id(), DIALOG,
-                                              text(TEXT_PROGRESS_INSTALLING).c_str(), 30000);
-        ASSERT_NE(progress, nullptr);
-        for (int i = 0;
-             i < 3000 && driver::controlText(progress, IDC_PROGRESS_FILE) != "zz_big.dat"; ++i) {
+        std::vector<driver::MessageBoxSeen> question;
+        answerNextBox(launcher.id(), question, 3000);
+        // The big file is the last of the script: once its copy has begun, the kill comes.
+        for (int i = 0; i < 6000 && !pathPresent(folder + "zz_big.dat"); ++i) {
             Sleep(5);
         }
+        ASSERT_TRUE(pathPresent(folder + "zz_big.dat")) << "the copy did not reach the big file";
         EXPECT_EQ(launcher.waitForExit(0), STILL_ACTIVE) << "the copy ended before the kill";
     } // the kill
     expectNotInstalled();
@@ -328,6 +367,58 @@ TEST_F(FaultScenario, AnInstallDirectoryThatCannotBeMadeIsReported) {
         EXPECT_NE(played.exitCode, STILL_ACTIVE) << folder;
         EXPECT_TRUE(played.toldInTableWords()) << folder << ": " << played.shown();
         expectNotInstalled();
+        expectNothingLost();
+    }
+}
+
+TEST_F(FaultScenario, TheUninstallerNeitherFollowsLinksNorTakesLookAlikes) {
+    // X:\linked\Saves is a link to X:\outside, made by with-fault-drives.
+    const std::string folder = "X:\\linked\\";
+    const std::string outside = "X:\\outside\\";
+    ASSERT_TRUE(pathPresent(folder + "Saves")) << "run through with-fault-drives";
+    writeFile(outside + "slot1.wsg", "a saved game behind a link");
+    writeFile(outside + "scores.dkt", "scores behind a link");
+    const Listing outsideBefore = listTree(outside);
+    recordInstallation(folder, {"uninstal.exe", "maximum.cfg"});
+    writeFile(folder + "scores.dkt", "the game's scores");
+    for (const char* lookAlike : {"keep.dktx", "keep2.dkt_backup", "letter.wsgold"}) {
+        writeFile(folder + lookAlike, "not the game's");
+    }
+    Program uninstaller;
+    ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
+    std::vector<driver::MessageBoxSeen> boxes;
+    for (int i = 0; i < 100 && pathPresent(folder + "scores.dkt"); ++i) {
+        answerNextBox(0, boxes, 100);
+    }
+    for (int i = 0; i < 20; ++i) {
+        answerNextBox(0, boxes, 100);
+    }
+    EXPECT_FALSE(pathPresent(folder + "scores.dkt"));
+    for (const char* lookAlike : {"keep.dktx", "keep2.dkt_backup", "letter.wsgold"}) {
+        EXPECT_TRUE(pathPresent(folder + lookAlike)) << lookAlike;
+    }
+    EXPECT_EQ(listTree(outside), outsideBefore) << "behind the link";
+    expectNothingLost();
+}
+
+TEST_F(FaultScenario, AnEmptyOrRelativeRecordedDirectoryIsLeftAlone) {
+    const std::string folder = scratchFolder();
+    for (const char* recorded : {"", "Games\\Dark Tide\\"}) {
+        recordInstallation(folder, {"uninstal.exe", "maximum.cfg"});
+        RegGame::setInstallDir(recorded);
+        ASSERT_TRUE(RegGame::save());
+        writeFile(folder + "scores.dkt", "the game's scores");
+        const Listing installed = listTree(folder);
+        Program uninstaller;
+        ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
+        std::vector<driver::MessageBoxSeen> boxes;
+        answerNextBox(0, boxes, driver::DEFAULT_WAIT_MS);
+        for (int i = 0; i < 20; ++i) {
+            answerNextBox(0, boxes, 100);
+        }
+        EXPECT_EQ(listTree(folder), installed) << "recorded '" << recorded << "'";
+        ASSERT_FALSE(boxes.empty()) << recorded;
+        EXPECT_TRUE(holdsATableText(boxes[0].text)) << boxes[0].text;
         expectNothingLost();
     }
 }

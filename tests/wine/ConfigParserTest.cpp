@@ -154,6 +154,7 @@ TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
         {"c.dat", "c"},
         {"readme.txt", "read me"},
         {"z.dat", "z"},
+        {"Music.tre", "music"},
     };
     for (const Source& source : sources) {
         tree.write(std::string("cd\\") + source.name, source.content);
@@ -162,11 +163,12 @@ TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
     tree.write("game\\old.txt", "the player's");
     tree.write("game\\movies\\keep.txt");
     tree.makeFolder("game\\empty");
-    // A folder where readme.txt must go makes its copy fail.
-    tree.makeFolder("game\\readme.txt");
+    // A folder where music.tre must go makes the last step fail: the archives come last, after
+    // every other file.
+    tree.makeFolder("game\\music.tre");
     ASSERT_TRUE(parser.load(script("setup.exe \"\"\na.dat \"\"\nData.TRE \"\"\n"
                                    "sub\\b.dat new\\deeper\nc.dat movies\nreadme.txt \"\"\n"
-                                   "z.dat \"\"\n")
+                                   "Music.tre \"\"\nz.dat \"\"\n")
                                 .c_str(),
                             true, true));
     std::int32_t progress = 0;
@@ -174,8 +176,8 @@ TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
     EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true));
     EXPECT_EQ(answer.seen().caption, translate(TEXT_COPY_FAILED_CAPTION));
     EXPECT_EQ(answer.seen().text,
-              std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + cd + "readme.txt)");
-    EXPECT_EQ(progress, 6);
+              std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + cd + "Music.tre)");
+    EXPECT_EQ(progress, 8);
 
     for (const Source& source : sources) {
         EXPECT_EQ(tree.read(std::string("cd\\") + source.name), source.content) << source.name;
@@ -184,13 +186,14 @@ TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
     EXPECT_NE(GetFileAttributesA(tree.path("cd\\Data.TRE").c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
         << "the archive went back as it came";
     // The target holds what it held before, and only that.
-    for (const char* gone : {"setup.exe", "a.dat", "data.tre", "new", "movies\\c.dat", "z.dat"}) {
+    for (const char* gone :
+         {"setup.exe", "a.dat", "data.tre", "new", "movies\\c.dat", "readme.txt", "z.dat"}) {
         EXPECT_FALSE(tree.exists(std::string("game\\") + gone)) << gone;
     }
     EXPECT_EQ(tree.read("game\\old.txt"), "the player's");
     EXPECT_TRUE(tree.exists("game\\movies\\keep.txt"));
     EXPECT_TRUE(tree.exists("game\\empty"));
-    EXPECT_TRUE(tree.exists("game\\readme.txt"));
+    EXPECT_TRUE(tree.exists("game\\music.tre"));
 }
 
 // An archive that cannot be renamed into place (on another drive; here held open without
