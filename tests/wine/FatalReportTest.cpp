@@ -20,11 +20,11 @@ struct FatalRun {
     bool exited = false;
 };
 
-std::string childPath() {
+std::string childPath(const char* program) {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of('\\') + 1) + "fatal_child.exe";
+    return folder.substr(0, folder.find_last_of('\\') + 1) + program;
 }
 
 std::string readDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info) {
@@ -44,9 +44,9 @@ void closeDebugHandles(const DEBUG_EVENT& event) {
 }
 
 // Runs the child as its debugger, collecting debug output and answering the box.
-FatalRun runFatalChild(const std::string& mode) {
+FatalRun runFatalChild(const std::string& mode, const char* program = "fatal_child.exe") {
     FatalRun run;
-    std::string commandLine = "\"" + childPath() + "\" " + mode;
+    std::string commandLine = "\"" + childPath(program) + "\" " + mode;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
@@ -103,10 +103,14 @@ TEST(FatalReport, WritesThreeDebugStringsShowsAnOwnerlessBoxAndEnds) {
         {"plain", "report 42 'plain'"},
         {"null", "(null)"},
         {"long", std::string(511, 'x')},
+        // A program's plain allocation, which tracked memory cannot see, is a report too.
+        {"plain-new", "operator new must become NEW"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        const FatalRun run = runFatalChild(c.mode);
+        const std::string mode = c.mode;
+        const FatalRun run =
+            mode == "plain-new" ? runFatalChild("", "plain_new_child.exe") : runFatalChild(mode);
         const std::vector<std::string> expected{"FATAL: ", c.text, "\n"};
         EXPECT_EQ(run.debugStrings, expected);
         ASSERT_TRUE(run.boxSeen);
