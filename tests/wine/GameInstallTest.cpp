@@ -417,6 +417,48 @@ TEST_F(GameInstallTest, NotEnoughSpaceOnOneOrTwoDrivesIsReported) {
     expectNothingRegistered();
 }
 
+// A missing drive is named in its box, No to the new folder keeps the dialog: either way the
+// player is back in Install Game, which shows the drive's free bytes.
+TEST_F(GameInstallTest, AMissingDriveOrNoToTheNewFolderKeepsInstallGameOpen) {
+    writeProduct();
+    struct Case {
+        const char* path;
+        TextId caption;
+        int answer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Q:\\Games\\Dark Tide\\", TEXT_DRIVE_NOT_AVAILABLE_CAPTION, IDOK, "Q:\\"},
+        {"C:\\Games\\Dark Tide\\", TEXT_CREATE_DIRECTORY_CAPTION, IDNO, "C:\\Games\\Dark Tide\\"},
+    };
+    for (const Case& c : cases) {
+        RegGame::setInstallDir(c.path);
+        seen.boxes.clear();
+        bool stillOpen = false;
+        std::string freeField;
+        EXPECT_FALSE(install([&](User& user) {
+            HWND dialog = user.installGame();
+            freeField = driver::controlText(dialog, IDC_AVAILABLE_BYTES);
+            driver::clickControl(dialog, IDC_INSTALL);
+            user.answer(c.caption, c.answer);
+            Sleep(200);
+            stillOpen = IsWindowVisible(dialog) != FALSE;
+            driver::clickControl(dialog, IDCANCEL);
+            user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK);
+        })) << c.path;
+        EXPECT_TRUE(stillOpen) << c.path;
+        expectBox(0, c.caption, c.text);
+        if (c.path[0] == 'C') {
+            // The field holds the free bytes of the install drive, with thousands separators.
+            const std::uint64_t shown = std::stoull(withoutCommas(freeField));
+            const std::uint64_t now = freeBytes('C');
+            EXPECT_LT((shown > now ? shown - now : now - shown), now / 100) << freeField;
+        }
+    }
+    EXPECT_EQ(GetFileAttributesA("C:\\Games\\Dark Tide"), INVALID_FILE_ATTRIBUTES);
+    expectNothingRegistered();
+}
+
 TEST_F(GameInstallTest, AGameThatCannotBeCopiedWholeIsNotInstalled) {
     writeProduct();
     CreateDirectoryA("C:\\Games", nullptr);
