@@ -168,6 +168,17 @@ protected:
         EXPECT_EQ(done.text, text(TEXT_SAVED_GAMES_REMOVED));
     }
 
+    // Wine's own Add/Remove Programs removes the game by its entry's name.
+    void removeThroughAddRemovePrograms() {
+        Program addRemove;
+        ASSERT_TRUE(addRemove.start(systemFolder() + "uninstaller.exe",
+                                    std::string("--remove \"") + ENTRY_NAME + "\"",
+                                    scratchFolder()));
+        answerTheUninstaller();
+        expectEverythingRemoved();
+        EXPECT_EQ(addRemove.waitForExit(), 0u);
+    }
+
     void expectEverythingRemoved() {
         // The temporary copy goes when it ends, and with it the last handle.
         bool gone = false;
@@ -291,12 +302,7 @@ TEST_F(InstallScenario, WinesAddRemoveProgramsUninstallsAndKeepsAnotherProduct) 
     addSavedGameAndScores();
     OtherProduct other;
     ASSERT_TRUE(other.made());
-    Program addRemove;
-    ASSERT_TRUE(addRemove.start(systemFolder() + "uninstaller.exe",
-                                std::string("--remove \"") + ENTRY_NAME + "\"", scratchFolder()));
-    answerTheUninstaller();
-    expectEverythingRemoved();
-    EXPECT_EQ(addRemove.waitForExit(), 0u);
+    removeThroughAddRemovePrograms();
     EXPECT_TRUE(pathPresent(OTHER_GROUP_FOLDER));
     EXPECT_TRUE(keyPresent(VENDOR_KEY));
 }
@@ -352,12 +358,7 @@ TEST_F(MenuBuilderScenario, TheGroupIsInTheDesktopsMenuAndTheIconOnItsDesktopUnt
                     text(TEXT_PRODUCT_NAME));
 
     addSavedGameAndScores();
-    Program addRemove;
-    ASSERT_TRUE(addRemove.start(systemFolder() + "uninstaller.exe",
-                                std::string("--remove \"") + ENTRY_NAME + "\"", scratchFolder()));
-    answerTheUninstaller();
-    expectEverythingRemoved();
-    EXPECT_EQ(addRemove.waitForExit(), 0u);
+    removeThroughAddRemovePrograms();
     // Wine drops the entries of removed shortcuts when its session starts, as this does; its
     // menu builder is a 64-bit program only.
     Program refresh;

@@ -44,6 +44,16 @@ std::string windowsFolder(const char* sub) {
     return std::string(windows) + "\\" + sub;
 }
 
+SystemFolders systemFolders() {
+    char windows[MAX_PATH] = "";
+    char system[MAX_PATH] = "";
+    char profile[MAX_PATH] = "";
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    GetSystemDirectoryA(system, MAX_PATH);
+    SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile);
+    return {windows, system, profile};
+}
+
 std::string shellProgramGroup() {
     return shellFolder(CSIDL_COMMON_PROGRAMS) + GROUP;
 }

@@ -10,6 +10,14 @@ std::string shellFolder(int csidl);
 // The Windows directory, a backslash and sub.
 std::string windowsFolder(const char* sub);
 
+// The system's own folders, without a trailing backslash: no game may be installed there.
+struct SystemFolders {
+    std::string windows;
+    std::string system;
+    std::string profile;
+};
+SystemFolders systemFolders();
+
 std::string shellProgramGroup();
 std::string shellDesktopLink();
 std::string oldProgramGroup();

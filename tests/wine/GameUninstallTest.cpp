@@ -172,19 +172,15 @@ TEST_F(GameUninstallTest, AnUnknownInstallTypeSkipsTheScriptAndGoesOn) {
 // A record naming a drive root, a system or user folder, or no absolute folder at all would have
 // the uninstall empty folders that are not the game's: it is refused and the record kept.
 TEST_F(GameUninstallTest, ARecordedDirectoryThatIsNoFolderOfItsOwnIsLeftAlone) {
-    char windows[MAX_PATH];
-    char system[MAX_PATH];
-    char profile[MAX_PATH];
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    GetSystemDirectoryA(system, MAX_PATH);
-    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile), S_OK);
+    const SystemFolders folders = systemFolders();
+    ASSERT_FALSE(folders.profile.empty());
     // Relative and empty directories are looked up in the current one.
     SetCurrentDirectoryA(tree.root().c_str());
     const std::string cases[][2] = {
         {"X:\\", "X:\\"},
-        {std::string(windows) + "\\", std::string(windows) + "\\"},
-        {std::string(system) + "\\", std::string(system) + "\\"},
-        {std::string(profile) + "\\", std::string(profile) + "\\"},
+        {folders.windows + "\\", folders.windows + "\\"},
+        {folders.system + "\\", folders.system + "\\"},
+        {folders.profile + "\\", folders.profile + "\\"},
         {"", tree.root()},
         {"Dark Tide\\", folder},
     };

@@ -3,6 +3,7 @@
 #include "GetPath.h"
 #include "HwndStck.h"
 #include "InstallerTest.h"
+#include "ShellFolders.h"
 #include "TempTree.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -180,15 +181,11 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
 
 // Drive roots and the system's and users' own folders, typed or browsed to, are refused.
 TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
-    char windows[MAX_PATH];
-    char system[MAX_PATH];
-    char profile[MAX_PATH];
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    GetSystemDirectoryA(system, MAX_PATH);
-    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile), S_OK);
-    const std::string profiles = std::string(profile).substr(0, std::string(profile).rfind('\\'));
-    const std::vector<std::string> typed = {"c:\\", "C:\\games\\..",      windows,
-                                            system, std::string(profile), profiles};
+    const SystemFolders folders = systemFolders();
+    ASSERT_FALSE(folders.profile.empty());
+    const std::string profiles = folders.profile.substr(0, folders.profile.rfind('\\'));
+    const std::vector<std::string> typed = {"c:\\",         "C:\\games\\..", folders.windows,
+                                            folders.system, folders.profile, profiles};
     const bool accepted = run("C:\\", [&](User& user) {
         // The initial drive root, taken as it stands.
         user.click(IDOK);
