@@ -4,6 +4,7 @@
 #include "RegGame.h"
 #include "Scenario.h"
 #include "TextIds.h"
+#include "Version.h"
 #include "resource.h"
 
 #include <cstring>
@@ -134,6 +135,47 @@ TEST_F(LauncherScenario, TheDirectXGateComparesVersionNumbers) {
         }
         EXPECT_EQ(launcher.waitForExit(), 0u);
     }
+}
+
+// Makes the stand-in the handler of https addresses for one scope.
+class WebBrowserStandIn {
+public:
+    WebBrowserStandIn() {
+        LONG size = sizeof original_;
+        had_ = RegQueryValueA(HKEY_CLASSES_ROOT, HANDLER_KEY, original_, &size) == 0;
+        const std::string command = std::string("\"") + STARLANCE_STANDIN + "\" %1";
+        registered_ = RegSetValueA(HKEY_CLASSES_ROOT, HANDLER_KEY, REG_SZ, command.c_str(), 0) == 0;
+    }
+    WebBrowserStandIn(const WebBrowserStandIn&) = delete;
+    WebBrowserStandIn& operator=(const WebBrowserStandIn&) = delete;
+    ~WebBrowserStandIn() {
+        if (had_) {
+            RegSetValueA(HKEY_CLASSES_ROOT, HANDLER_KEY, REG_SZ, original_, 0);
+        }
+    }
+    bool registered() const { return registered_; }
+
+private:
+    static constexpr const char* HANDLER_KEY = "https\\shell\\open\\command";
+    char original_[MAX_PATH] = "";
+    bool had_ = false;
+    bool registered_ = false;
+};
+
+TEST_F(LauncherScenario, TheNoticeOpensTheWebSiteAndEnds) {
+    DirectXVersion tooOld("4.04.00.0068");
+    WebBrowserStandIn browser;
+    ASSERT_TRUE(browser.registered());
+    const std::string record = scratchFolder() + "browser.txt";
+    ScopedEnvironment recordTo("STARLANCE_RECORD", record);
+    Program launcher;
+    startLauncher(launcher);
+    HWND notice = driver::waitForWindow(launcher.id(), "#32770", text(TEXT_NOTICE_TITLE).c_str());
+    ASSERT_NE(notice, nullptr);
+    driver::clickControl(notice, IDOK);
+    EXPECT_EQ(launcher.waitForExit(), 0u);
+    const std::string recorded = waitForLines(record, 2);
+    EXPECT_NE(recorded.find(" " STARLANCE_WEB_SITE "\n"), std::string::npos) << recorded;
 }
 
 TEST_F(LauncherScenario, PlayHidesTheMainWindowWhileTheGameRuns) {

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr DWORD NO_BOX_WAIT_MS = 5000;
+constexpr DWORD SESSION_END_WAIT_MS = 60000;
 
 std::string windowsDirectory() {
     char folder[MAX_PATH];
@@ -133,6 +134,24 @@ TEST_F(SideToolsScenario, TheJoystickCalibrationGetsTheAppletPathInTheWindowsFol
         EXPECT_EQ(recorded,
                   windows + "\\Control.exe " + systemDirectory() + "\\joy.cpl\n" + windows + "\n");
     }
+}
+
+// Run only in a prefix of its own (restart-scenario): a restart ends the prefix's programs, and
+// the script checks from outside that Wine was asked to end the session.
+class RestartScenario : public Scenario {};
+
+TEST_F(RestartScenario, TheDirectXSetupEndingWithOneEndsTheSession) {
+    const std::string record = scratchFolder() + "dxsetup1.txt";
+    ScopedEnvironment recordTo("STARLANCE_RECORD", record);
+    ScopedEnvironment code("STARLANCE_EXIT_CODE", "1");
+    Program launcher;
+    HWND window = startWithMainWindow(launcher);
+    ASSERT_NE(window, nullptr);
+    driver::clickControl(window, IDC_DIRECTX_SETUP);
+    EXPECT_EQ(waitForLines(record, 2),
+              "DxSetup\\Setup.exe DirectX v5.0 Setup\n" + productFolder() + "DxSetup\n");
+    // Wine ends the launcher only after its blocked window has had time to answer.
+    EXPECT_NE(launcher.waitForExit(SESSION_END_WAIT_MS), DWORD(STILL_ACTIVE));
 }
 
 } // namespace
