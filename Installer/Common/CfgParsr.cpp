@@ -29,15 +29,24 @@ bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* 
     return length >= 0 && std::size_t(length) < capacity;
 }
 
+// One query measures a file that is there; opening it, which a missing file or a folder fails
+// with FileIo's report, is left for the rest.
 std::int64_t measureSource(const char* srcName) {
     const char* root = RegGame::sourcePath();
     const std::size_t size = std::strlen(root) + std::strlen(srcName) + 1;
     char* path = NEW char[size];
     joinInto(path, size, root, srcName);
-    FileIo file;
-    file.open(path, _O_RDONLY | _O_BINARY, true);
-    const std::int64_t length = file.length();
-    file.close();
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    std::int64_t length = 0;
+    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        length = std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    } else {
+        FileIo file;
+        file.open(path, _O_RDONLY | _O_BINARY, true);
+        length = file.length();
+        file.close();
+    }
     trackedDelete(path);
     return length;
 }

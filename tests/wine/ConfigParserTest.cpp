@@ -83,6 +83,11 @@ TEST_F(ConfigParserTest, UnreadableScriptsAndMissingSourcesAreFatal) {
     const std::string absentSource = script("absent.dat \"\"\n");
     EXPECT_FATAL(parser.load(absentSource.c_str(), true, true),
                  "Fatal box: \\(FIO \\(4\\)\\) FileIo::open !open '.*\\\\cd\\\\absent\\.dat'\n");
+    // A folder where the script names a file has no length to measure.
+    tree.makeFolder("cd\\folder.dat");
+    const std::string folderSource = script("folder.dat \"\"\n");
+    EXPECT_FATAL(parser.load(folderSource.c_str(), true, true),
+                 "Fatal box: \\(FIO \\(4\\)\\) FileIo::open !open '.*\\\\cd\\\\folder\\.dat'\n");
 }
 
 TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
