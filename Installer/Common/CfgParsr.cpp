@@ -29,15 +29,24 @@ bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* 
     return length >= 0 && std::size_t(length) < capacity;
 }
 
+// One query measures a file that is there; opening it, which a missing file or a folder fails
+// with FileIo's report, is left for the rest.
 std::int64_t measureSource(const char* srcName) {
     const char* root = RegGame::sourcePath();
     const std::size_t size = std::strlen(root) + std::strlen(srcName) + 1;
     char* path = NEW char[size];
     joinInto(path, size, root, srcName);
-    FileIo file;
-    file.open(path, _O_RDONLY | _O_BINARY, true);
-    const std::int64_t length = file.length();
-    file.close();
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    std::int64_t length = 0;
+    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        length = std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    } else {
+        FileIo file;
+        file.open(path, _O_RDONLY | _O_BINARY, true);
+        length = file.length();
+        file.close();
+    }
     trackedDelete(path);
     return length;
 }
@@ -79,10 +88,51 @@ std::size_t outermostMissingFolder(const char* file) {
     return missing;
 }
 
+// The destination folder of the last record copied: it exists, and when this pass made it,
+// none of its files can have been there before the pass.
+struct KnownFolder {
+    char path[COPY_PATH_CAPACITY]; // up to and with the last backslash
+    bool madeByPass;
+};
+
+std::size_t folderLength(const char* file) {
+    const char* lastBackslash = std::strrchr(file, '\\');
+    return lastBackslash != nullptr ? std::size_t(lastBackslash - file) + 1 : 0;
+}
+
+bool isKnownFolder(const KnownFolder& folder, const char* file) {
+    const std::size_t length = folderLength(file);
+    return length > 0 && folder.path[length] == '\0' &&
+           std::strncmp(folder.path, file, length) == 0;
+}
+
+// Copies into the destination's folder, making it only when it is not the one known to exist:
+// a product's files come folder by folder, and each folder is looked at once.
+bool copyIntoFolder(const char* source, CopyStep& step, KnownFolder& folder) {
+    const char* destination = step.destination;
+    const bool known = isKnownFolder(folder, destination);
+    if (known) {
+        step.destinationExisted = !folder.madeByPass && pathExists(destination);
+    } else {
+        step.newFoldersFrom = outermostMissingFolder(destination);
+        step.destinationExisted = step.newFoldersFrom == 0 && pathExists(destination);
+    }
+    if (!FileTransfer::copyFile(source, destination, !known)) {
+        return false;
+    }
+    if (!known) {
+        const std::size_t length = folderLength(destination);
+        std::memcpy(folder.path, destination, length);
+        folder.path[length] = '\0';
+        folder.madeByPass = step.newFoldersFrom != 0;
+    }
+    return true;
+}
+
 // Archives are renamed into place when source and target share a drive, which needs no room
 // for a second copy; anything else is copied, and its source deleted once the pass succeeded.
 bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* targetRoot,
-                bool deleteSources, CopyStep& step) {
+                bool deleteSources, CopyStep& step, KnownFolder& folder) {
     char* source = step.source;
     char* destination = step.destination;
     if (!joinInto(source, COPY_PATH_CAPACITY, sourceRoot, record.srcName) ||
@@ -93,7 +143,6 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
                         int(COPY_PATH_CAPACITY - 1), record.srcName, record.dstName);
         return false;
     }
-    PB::setFileName(record.dstName);
     char* relative = destination + std::strlen(targetRoot);
     CharLowerBuffA(relative, DWORD(std::strlen(relative)));
     if (isMovedArchive(relative)) {
@@ -103,12 +152,40 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
             return FileTransfer::makeWritable(destination);
         }
     }
-    step.destinationExisted = pathExists(destination);
-    step.newFoldersFrom = outermostMissingFolder(destination);
     // The running launcher is setup.exe on the source: it stays.
     step.deleteSource = deleteSources && std::strcmp(relative, "setup.exe") != 0;
-    return FileTransfer::copyFile(source, destination, true);
+    return copyIntoFolder(source, step, folder);
 }
+
+// Redrawing the progress window costs more than copying a small file, so it shows the file
+// being copied at most this often, and always where the pass ended.
+constexpr DWORD PROGRESS_INTERVAL_MS = 50;
+
+class ProgressFeed {
+public:
+    void beforeRecord(const char* name, std::int32_t position) {
+        const DWORD now = GetTickCount();
+        if (!shown || now - shownAt >= PROGRESS_INTERVAL_MS) {
+            PB::setFileName(name);
+            PB::setPosition(position);
+            shown = true;
+            shownAt = now;
+        }
+        lastName = name;
+    }
+
+    void atEnd(std::int32_t position) const {
+        if (lastName != nullptr) {
+            PB::setFileName(lastName);
+        }
+        PB::setPosition(position);
+    }
+
+private:
+    bool shown = false;
+    DWORD shownAt = 0;
+    const char* lastName = nullptr;
+};
 
 // Removes the folders of file that the copy made, innermost first, as far as they are empty.
 void removeNewFolders(char* file, std::size_t outermost) {
@@ -221,6 +298,8 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
     std::int32_t position = progress != nullptr ? *progress : 0;
     PB::setPosition(position);
     CopyStep* steps = NEW CopyStep[std::size_t(count)]();
+    KnownFolder folder{};
+    ProgressFeed feed;
     std::int32_t tried = 0;
     bool copied = true;
     // The archives are renamed last: a pass cut short before them (the program killed, say)
@@ -229,11 +308,14 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
         for (const ConfigRecord* record = head; record != nullptr && copied;
              record = record->next) {
             if (isMovedArchive(record->dstName) == archives) {
-                copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources, steps[tried++]);
-                PB::setPosition(++position);
+                feed.beforeRecord(record->dstName, position);
+                copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources, steps[tried++],
+                                    folder);
+                ++position;
             }
         }
     }
+    feed.atEnd(position);
     if (copied) {
         deleteCopiedSources(steps, tried);
     } else {

@@ -152,6 +152,10 @@ bool FileTransfer::copyFile(const char* source, const char* destination, bool cr
 bool FileTransfer::makeWritable(const char* file) {
     const DWORD attributes = GetFileAttributesA(file);
     const DWORD writable = attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+    // Most files are writable already: only a read-only one is worth writing back.
+    if (attributes != INVALID_FILE_ATTRIBUTES && writable == attributes) {
+        return true;
+    }
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         !SetFileAttributesA(file, writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL)) {
         messageBox(file, "(FXF (2)) File not found to _chmod", MB_OK);

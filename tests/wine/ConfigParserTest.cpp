@@ -83,6 +83,11 @@ TEST_F(ConfigParserTest, UnreadableScriptsAndMissingSourcesAreFatal) {
     const std::string absentSource = script("absent.dat \"\"\n");
     EXPECT_FATAL(parser.load(absentSource.c_str(), true, true),
                  "Fatal box: \\(FIO \\(4\\)\\) FileIo::open !open '.*\\\\cd\\\\absent\\.dat'\n");
+    // A folder where the script names a file has no length to measure.
+    tree.makeFolder("cd\\folder.dat");
+    const std::string folderSource = script("folder.dat \"\"\n");
+    EXPECT_FATAL(parser.load(folderSource.c_str(), true, true),
+                 "Fatal box: \\(FIO \\(4\\)\\) FileIo::open !open '.*\\\\cd\\\\folder\\.dat'\n");
 }
 
 TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
@@ -194,6 +199,40 @@ TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
     EXPECT_TRUE(tree.exists("game\\movies\\keep.txt"));
     EXPECT_TRUE(tree.exists("game\\empty"));
     EXPECT_TRUE(tree.exists("game\\music.tre"));
+}
+
+// Files come folder by folder; each folder is made once, and what a folder held before the
+// pass is told apart from what the pass put there, also where the copy goes back and forth.
+TEST_F(ConfigParserTest, FoldersAreMadeOnceAndAFailedPassKeepsWhatWasThereBefore) {
+    for (const char* name : {"a.dat", "old.dat", "b.dat", "c.dat", "d.dat", "e.dat"}) {
+        tree.write(std::string("cd\\") + name, name);
+    }
+    tree.write("cd\\music.tre", "music");
+    tree.write("game\\movies\\old.dat", "the player's");
+    const std::string records = "a.dat movies\nold.dat movies\nb.dat New\\Deep\nc.dat New\\Deep\n"
+                                "d.dat new\ne.dat movies\n";
+    ASSERT_TRUE(parser.load(script(records).c_str(), true, true));
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, false));
+    for (const char* name : {"movies\\a.dat", "movies\\old.dat", "new\\deep\\b.dat",
+                             "new\\deep\\c.dat", "new\\d.dat", "movies\\e.dat"}) {
+        const std::string path = name;
+        EXPECT_EQ(tree.read("game\\" + path), path.substr(path.find_last_of('\\') + 1)) << name;
+    }
+    EXPECT_EQ(listedName(game + "new\\deep"), "deep");
+
+    // Again into another target, with music.tre failing last: only the pass's own work goes.
+    tree.write("again\\movies\\old.dat", "the player's");
+    tree.makeFolder("again\\music.tre");
+    ASSERT_TRUE(parser.load(script(records + "music.tre \"\"\n").c_str(), true, true));
+    BoxAnswer answer(IDOK);
+    EXPECT_FALSE(parser.copyAll(cd.c_str(), tree.path("again\\").c_str(), nullptr, false));
+    EXPECT_EQ(answer.seen().caption, translate(TEXT_COPY_FAILED_CAPTION));
+    // A file copied over keeps its new content: the pass does not hold old contents.
+    EXPECT_TRUE(tree.exists("again\\movies\\old.dat"));
+    for (const char* gone : {"movies\\a.dat", "movies\\e.dat", "new"}) {
+        EXPECT_FALSE(tree.exists(std::string("again\\") + gone)) << gone;
+    }
+    EXPECT_TRUE(tree.exists("cd\\music.tre"));
 }
 
 // An archive that cannot be renamed into place (on another drive; here held open without

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -87,6 +88,38 @@ LRESULT CALLBACK recordPosition(HWND bar, UINT message, WPARAM wParam, LPARAM lP
         barPositions.push_back(wParam);
     }
     return CallWindowProcA(barProcedure, bar, message, wParam, lParam);
+}
+
+// However seldom the copy redraws the window, it ends showing the last file and the full bar.
+TEST_F(ProgressTest, CopyingEndsWithTheLastFileAndTheFullBar) {
+    TempTree tree{"progress"};
+    for (const char* name : {"a.dat", "b.dat", "c.dat"}) {
+        tree.write(std::string("cd\\") + name);
+    }
+    std::strcpy(RegGame::sourcePath(), tree.path("cd\\").c_str());
+    ConfigParser parser;
+    ASSERT_TRUE(parser.load(
+        tree.write("script.cfg", "a.dat \"\"\nb.dat Movies\nc.dat Movies\n").c_str(), true, true));
+
+    HWND window = PB::run(GetModuleHandleA(nullptr), HwndStack::top());
+    ASSERT_NE(window, nullptr);
+    PB::setRange(0, 5);
+    HWND bar = GetDlgItem(window, IDC_PROGRESS_BAR);
+    barPositions.clear();
+    barProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordPosition)));
+    std::int32_t filesDone = 2;
+    EXPECT_TRUE(
+        parser.copyAll(tree.path("cd\\").c_str(), tree.path("game\\").c_str(), &filesDone, false));
+    SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(barProcedure));
+
+    EXPECT_EQ(filesDone, 5);
+    ASSERT_FALSE(barPositions.empty());
+    EXPECT_EQ(barPositions.front(), 2u);
+    EXPECT_EQ(barPositions.back(), 5u);
+    EXPECT_TRUE(std::is_sorted(barPositions.begin(), barPositions.end()));
+    EXPECT_EQ(driver::controlText(window, IDC_PROGRESS_FILE), "Movies\\c.dat");
+    PB::close();
 }
 
 TEST_F(ProgressTest, DeletingAScriptAdvancesTheBarByEachFilesSize) {

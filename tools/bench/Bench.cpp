@@ -1,0 +1,290 @@
+// The measurements behind scripts/bench. Each mode prints what it measured and judges nothing:
+//   time FOLDER COMMAND...     seconds a command takes from its start to its end
+//   window FOLDER COMMAND...   seconds until a command shows its first window, then closes it
+//   install SCRIPT FROM TO     the install's copy pass: the script loaded and copied with progress
+//   plain LIST FROM TO         CopyFileA for each path of the list, each new folder made once
+//   throughput MB...           the IFF reader and the script scanner on in-memory data
+#include "CfgParsr.h"
+#include "Iff.h"
+#include "MemTrack.h"
+#include "PB.h"
+#include "RegGame.h"
+#include "Translate.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kSourcePath = "tools\\bench\\Bench";
+
+double secondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+}
+
+LARGE_INTEGER now() {
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    return count;
+}
+
+// The arguments from index first on as one command line; they hold no spaces, and quoting a
+// folder's trailing backslash would escape the quote.
+std::string commandLine(int argc, char** argv, int first) {
+    std::string line = argv[first];
+    for (int i = first + 1; i < argc; ++i) {
+        line += std::string(" ") + argv[i];
+    }
+    return line;
+}
+
+// Starts the command in folder with its output thrown away, as a console would not show it.
+bool startProcess(const char* folder, std::string command, PROCESS_INFORMATION& process) {
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE nothing =
+        CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nothing;
+    startup.hStdOutput = nothing;
+    startup.hStdError = nothing;
+    const bool started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder, &startup, &process) != 0;
+    if (nothing != INVALID_HANDLE_VALUE) {
+        CloseHandle(nothing);
+    }
+    if (!started) {
+        std::fprintf(stderr, "bench: cannot start %s (error %lu)\n", command.c_str(),
+                     GetLastError());
+    }
+    return started;
+}
+
+void closeProcess(PROCESS_INFORMATION& process) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+int timeCommand(const char* folder, const std::string& command) {
+    PROCESS_INFORMATION process;
+    const LARGE_INTEGER start = now();
+    if (!startProcess(folder, command, process)) {
+        return 2;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    const double seconds = secondsSince(start);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    closeProcess(process);
+    std::printf("%.4f\n", seconds);
+    if (exitCode != 0) {
+        std::fprintf(stderr, "bench: %s ended with %lu\n", command.c_str(), exitCode);
+        return 1;
+    }
+    return 0;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK findShownWindow(HWND window, LPARAM parameter) {
+    WindowSearch& search = *reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search.processId && IsWindowVisible(window)) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int timeFirstWindow(const char* folder, const std::string& command) {
+    PROCESS_INFORMATION process;
+    const LARGE_INTEGER start = now();
+    if (!startProcess(folder, command, process)) {
+        return 2;
+    }
+    WindowSearch search{process.dwProcessId, nullptr};
+    while (search.found == nullptr) {
+        EnumWindows(findShownWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr && WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) {
+            std::fprintf(stderr, "bench: %s ended without a window\n", command.c_str());
+            closeProcess(process);
+            return 1;
+        }
+    }
+    const double seconds = secondsSince(start);
+    PostMessageA(search.found, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    closeProcess(process);
+    std::printf("%.4f\n", seconds);
+    return 0;
+}
+
+// What Game::install does around copy pass 1, without its dialogs: the texts, the script with
+// its sizes measured, the progress window, and the copy (sources kept, as from a CD).
+int installCopy(const char* script, const char* source, const char* target) {
+    if (!loadTranslations()) {
+        std::fprintf(stderr, "bench: no install.iff in the working folder\n");
+        return 2;
+    }
+    std::strcpy(RegGame::sourcePath(), source);
+    ConfigParser parser;
+    parser.load(script, true, true);
+    PB::run(GetModuleHandleA(nullptr), nullptr);
+    PB::setRange(0, parser.getCount());
+    std::int32_t filesDone = 0;
+    const bool copied = parser.copyAll(source, target, &filesDone, false);
+    PB::close();
+    parser.clear();
+    freeTranslations();
+    return copied ? 0 : 1;
+}
+
+// Creates each folder of path up to its last backslash.
+void createFolders(const std::string& path) {
+    for (std::size_t end = path.find('\\', 3); end != std::string::npos;
+         end = path.find('\\', end + 1)) {
+        CreateDirectoryA(path.substr(0, end).c_str(), nullptr);
+    }
+}
+
+// A plain copy as a person would write it: one CopyFileA per file, a folder made when the
+// list enters it.
+int plainCopy(const char* list, const char* source, const char* target) {
+    FILE* file = std::fopen(list, "r");
+    if (file == nullptr) {
+        std::fprintf(stderr, "bench: cannot read %s\n", list);
+        return 2;
+    }
+    std::string folder;
+    char line[MAX_PATH];
+    int failures = 0;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        line[std::strcspn(line, "\r\n")] = '\0';
+        const std::string destination = std::string(target) + line;
+        const std::string destinationFolder = destination.substr(0, destination.rfind('\\') + 1);
+        if (destinationFolder != folder) {
+            createFolders(destinationFolder);
+            folder = destinationFolder;
+        }
+        if (!CopyFileA((std::string(source) + line).c_str(), destination.c_str(), FALSE)) {
+            ++failures;
+        }
+    }
+    std::fclose(file);
+    return failures == 0 ? 0 : 1;
+}
+
+void putBigEndian(unsigned char* at, std::uint32_t value) {
+    at[0] = static_cast<unsigned char>(value >> 24);
+    at[1] = static_cast<unsigned char>(value >> 16);
+    at[2] = static_cast<unsigned char>(value >> 8);
+    at[3] = static_cast<unsigned char>(value);
+}
+
+// One form of 4 KB chunks, about bytes long.
+std::string iffImage(std::uint32_t bytes) {
+    constexpr std::uint32_t CHUNK_DATA = 4096;
+    const std::uint32_t chunks = bytes / (CHUNK_DATA + 8) + 1;
+    std::string image(12 + std::size_t(chunks) * (CHUNK_DATA + 8), 'x');
+    unsigned char* at = reinterpret_cast<unsigned char*>(&image[0]);
+    putBigEndian(at, iffId("FORM"));
+    putBigEndian(at + 4, std::uint32_t(image.size() - 8));
+    putBigEndian(at + 8, iffId("BNCH"));
+    for (std::uint32_t i = 0; i < chunks; ++i) {
+        unsigned char* chunk = at + 12 + std::size_t(i) * (CHUNK_DATA + 8);
+        putBigEndian(chunk, iffId("DATA"));
+        putBigEndian(chunk + 4, CHUNK_DATA);
+    }
+    return image;
+}
+
+double readIff(const std::string& image) {
+    static char chunk[4096];
+    const LARGE_INTEGER start = now();
+    Iff iff;
+    iff.openCopy(image.data(), std::uint32_t(image.size()));
+    iff.enterForm(true);
+    while (iff.currentBlock() != nullptr && iff.enterChunk(false)) {
+        iff.read(chunk, iff.chunkLen());
+        iff.exitChunk();
+    }
+    return secondsSince(start);
+}
+
+// Script lines as the product's are: a source path in a folder and that folder as destination.
+std::string scriptText(std::uint32_t bytes) {
+    std::string text;
+    text.reserve(bytes + 64);
+    char line[64];
+    for (unsigned n = 0; text.size() < bytes; ++n) {
+        std::snprintf(line, sizeof line, "folder%02u\\file%07u.dat folder%02u\r\n", n % 20, n,
+                      n % 20);
+        text += line;
+    }
+    return text;
+}
+
+double scanScript(std::string text) {
+    const std::int32_t length = std::int32_t(text.size());
+    text.append(2, '\0');
+    ConfigParser parser;
+    ScriptError error{};
+    const LARGE_INTEGER start = now();
+    parser.scan(&text[0], length, nullptr, error);
+    const double seconds = secondsSince(start);
+    parser.clear();
+    return seconds;
+}
+
+int throughput(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::uint32_t bytes = std::uint32_t(std::atoi(argv[i])) << 20;
+        const std::string image = iffImage(bytes);
+        const double iffSeconds = readIff(image);
+        std::printf("iff %s %.4f %.2f\n", argv[i], iffSeconds, iffSeconds * 1e9 / image.size());
+        const std::string text = scriptText(bytes);
+        const double scanSeconds = scanScript(text);
+        std::printf("scan %s %.4f %.2f\n", argv[i], scanSeconds, scanSeconds * 1e9 / text.size());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if ((mode == "time" || mode == "window") && argc > 3) {
+        const std::string command = commandLine(argc, argv, 3);
+        return mode == "time" ? timeCommand(argv[2], command) : timeFirstWindow(argv[2], command);
+    }
+    if (mode == "install" && argc == 5) {
+        return installCopy(argv[2], argv[3], argv[4]);
+    }
+    if (mode == "plain" && argc == 5) {
+        return plainCopy(argv[2], argv[3], argv[4]);
+    }
+    if (mode == "throughput") {
+        return throughput(argc, argv);
+    }
+    std::fprintf(stderr, "usage: bench time|window FOLDER COMMAND... | install SCRIPT FROM TO |"
+                         " plain LIST FROM TO | throughput MB...\n");
+    return 2;
+}
