@@ -60,45 +60,12 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-struct DialogQuery {
-    DWORD processId;
-    bool messageBox;
-    HWND found;
-};
-
-BOOL CALLBACK matchEnabledDialog(HWND window, LPARAM context) {
-    auto* query = reinterpret_cast<DialogQuery*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[16];
-    if ((query->processId == 0 || owner == query->processId) && IsWindowVisible(window) &&
-        IsWindowEnabled(window) && GetClassNameA(window, name, sizeof name) > 0 &&
-        lstrcmpiA(name, DIALOG) == 0 &&
-        (!query->messageBox || GetDlgItem(window, driver::MESSAGE_BOX_TEXT_ID) != nullptr)) {
-        query->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The dialog of the process (0: of any) that takes input now (a modal one disables its owner);
-// with messageBox, only a message box.
-HWND enabledDialogOf(DWORD processId, bool messageBox = false) {
-    DialogQuery query{processId, messageBox, nullptr};
-    EnumWindows(matchEnabledDialog, reinterpret_cast<LPARAM>(&query));
-    return query.found;
-}
-
 // Waits for a message box of the process and answers it as a player who wants the game would
 // (Yes, else OK); false when none came within timeoutMs.
 bool answerNextBox(DWORD processId, std::vector<driver::MessageBoxSeen>& boxes, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    HWND box = nullptr;
-    while ((box = enabledDialogOf(processId, true)) == nullptr) {
-        if (GetTickCount() - start >= timeoutMs) {
-            return false;
-        }
-        Sleep(20);
+    HWND box = driver::waitForMessageBox(processId, timeoutMs);
+    if (box == nullptr) {
+        return false;
     }
     driver::MessageBoxSeen seen;
     seen.window = box;
@@ -167,7 +134,7 @@ protected:
         while (played.exitCode == STILL_ACTIVE && GetTickCount() - start < limitMs) {
             if (!answerNextBox(program.id(), played.boxes, 300)) {
                 // An install dialog or the main window that stays: the player gives up.
-                HWND dialog = enabledDialogOf(program.id());
+                HWND dialog = driver::enabledDialog(program.id());
                 if (dialog != nullptr &&
                     driver::windowText(dialog) != text(TEXT_PROGRESS_INSTALLING)) {
                     driver::clickControl(dialog, IDCANCEL);

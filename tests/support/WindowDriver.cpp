@@ -15,6 +15,10 @@ struct WindowQuery {
     const char* caption;
     HWND owner;
     HWND found;
+    // Only a window that takes input (a modal dialog disables its owner).
+    bool enabledOnly = false;
+    // Only a message box: a dialog with the box's text control.
+    bool messageBoxOnly = false;
 };
 
 BOOL CALLBACK matchWindow(HWND window, LPARAM context) {
@@ -33,6 +37,10 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM context) {
         return TRUE;
     }
     if (query->owner != nullptr && GetWindow(window, GW_OWNER) != query->owner) {
+        return TRUE;
+    }
+    if ((query->enabledOnly && !IsWindowEnabled(window)) ||
+        (query->messageBoxOnly && GetDlgItem(window, MESSAGE_BOX_TEXT_ID) == nullptr)) {
         return TRUE;
     }
     query->found = window;
@@ -66,6 +74,14 @@ HWND waitForWindow(DWORD processId, const char* className, const char* caption, 
 
 HWND waitForOwnedDialog(HWND owner, DWORD timeoutMs) {
     return waitFor({0, DIALOG_CLASS, nullptr, owner, nullptr}, timeoutMs);
+}
+
+HWND enabledDialog(DWORD processId) {
+    return findWindow({processId, DIALOG_CLASS, nullptr, nullptr, nullptr, true, false});
+}
+
+HWND waitForMessageBox(DWORD processId, DWORD timeoutMs) {
+    return waitFor({processId, DIALOG_CLASS, nullptr, nullptr, nullptr, true, true}, timeoutMs);
 }
 
 std::string windowText(HWND window) {

@@ -18,6 +18,11 @@ HWND waitForWindow(DWORD processId, const char* className, const char* caption,
 // A visible dialog or message box owned by owner; for boxes whose caption is the owner's own.
 HWND waitForOwnedDialog(HWND owner, DWORD timeoutMs = DEFAULT_WAIT_MS);
 
+// The visible dialog of the process (0: of any process) that takes input now, or null.
+HWND enabledDialog(DWORD processId);
+// A message box of the process (0: of any process) that takes input; waits up to timeoutMs.
+HWND waitForMessageBox(DWORD processId, DWORD timeoutMs = DEFAULT_WAIT_MS);
+
 std::string windowText(HWND window);
 std::string controlText(HWND dialog, int controlId);
 bool controlEnabled(HWND dialog, int controlId);
