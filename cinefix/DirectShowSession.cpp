@@ -7,10 +7,10 @@
 namespace {
 
 // The optional MPEG-2 decoder filter, registered under its own class identifier.
-constexpr CLSID CLSID_MPEG2_DECODER = {
+constexpr CLSID kMpeg2DecoderClassId = {
     0x39F498AF, 0x1A09, 0x4275, {0xB1, 0x93, 0x67, 0x3B, 0x0B, 0xA3, 0xD4, 0x78}};
 
-constexpr DWORD IN_PROCESS = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
+constexpr DWORD kInProcess = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
 
 template <typename Interface> void release(Interface*& pointer) {
     if (pointer != nullptr) {
@@ -48,7 +48,7 @@ void debugFailure(const char* failure, HRESULT result) {
 class DirectShowSession final : public MediaSession {
 public:
     bool open(HWND overlay) override {
-        const HRESULT created = create(CLSID_FilterGraph, IN_PROCESS, IID_IGraphBuilder, graph_);
+        const HRESULT created = create(CLSID_FilterGraph, kInProcess, IID_IGraphBuilder, graph_);
         if (FAILED(created)) {
             debugFailure("cannot create the filter graph", created);
             return false;
@@ -127,7 +127,7 @@ private:
     void addRenderer(HWND overlay) {
         IBaseFilter* renderer = nullptr;
         const HRESULT created =
-            create(CLSID_VideoMixingRenderer, IN_PROCESS, IID_IBaseFilter, renderer);
+            create(CLSID_VideoMixingRenderer, kInProcess, IID_IBaseFilter, renderer);
         if (FAILED(created)) {
             debugFailure("cannot create the Video Mixing Renderer", created);
             return;
@@ -144,7 +144,7 @@ private:
 
     void addDecoder() {
         IBaseFilter* decoder = nullptr;
-        if (FAILED(create(CLSID_MPEG2_DECODER, CLSCTX_INPROC_SERVER, IID_IBaseFilter, decoder))) {
+        if (FAILED(create(kMpeg2DecoderClassId, CLSCTX_INPROC_SERVER, IID_IBaseFilter, decoder))) {
             debugText("Warning: Mpeg2Dec not found\r\n");
             return;
         }

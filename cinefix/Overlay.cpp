@@ -10,20 +10,20 @@
 
 namespace {
 
-constexpr UINT CAPTION_FORMAT = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr UINT kCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 // Drawn in the background colour, a line of blanks wipes the previous caption.
-constexpr std::size_t BLANK_COUNT = 1999;
+constexpr std::size_t kBlankCount = 1999;
 
-constexpr std::array<char, BLANK_COUNT + 1> makeBlanks() {
-    std::array<char, BLANK_COUNT + 1> blanks{};
-    for (std::size_t i = 0; i < BLANK_COUNT; ++i) {
+constexpr std::array<char, kBlankCount + 1> makeBlanks() {
+    std::array<char, kBlankCount + 1> blanks{};
+    for (std::size_t i = 0; i < kBlankCount; ++i) {
         blanks[i] = ' ';
     }
     return blanks;
 }
 
-constexpr std::array<char, BLANK_COUNT + 1> BLANKS = makeBlanks();
+constexpr std::array<char, kBlankCount + 1> kBlanks = makeBlanks();
 
 RECT overlayArea() {
     return {0, 0, plugin.overlayWidth, plugin.overlayHeight};
@@ -57,9 +57,9 @@ void paintCaptionBand(HDC dc, HBRUSH black) {
     SetBkColor(dc, RGB(0, 0, 0));
     SetTextColor(dc, RGB(255, 255, 255));
     HGDIOBJ previousFont = SelectObject(dc, playback.captionFont);
-    DrawTextA(dc, BLANKS.data(), -1, &band, CAPTION_FORMAT);
+    DrawTextA(dc, kBlanks.data(), -1, &band, kCaptionFormat);
     if (playback.currentSubtitle != nullptr) {
-        DrawTextA(dc, playback.currentSubtitle, -1, &band, CAPTION_FORMAT);
+        DrawTextA(dc, playback.currentSubtitle, -1, &band, kCaptionFormat);
     }
     SelectObject(dc, previousFont);
 }

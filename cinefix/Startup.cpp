@@ -15,14 +15,14 @@ PluginState plugin;
 namespace {
 
 // highres.txt holds one short line; more is never read.
-constexpr std::size_t HIGHRES_READ_LIMIT = 4096;
+constexpr std::size_t kHighresReadLimit = 4096;
 
 bool readHighresFile(Highres& highres) {
     std::FILE* file = std::fopen("highres.txt", "rb");
     if (file == nullptr) {
         return false;
     }
-    char text[HIGHRES_READ_LIMIT];
+    char text[kHighresReadLimit];
     const std::size_t length = std::fread(text, 1, sizeof text, file);
     std::fclose(file);
     return parseHighres(text, length, highres);
@@ -36,9 +36,9 @@ void applyHighres() {
     plugin.hiresWidth = highres.width;
     plugin.hiresHeight = highres.height;
     std::memcpy(plugin.hiresText, highres.text, sizeof plugin.hiresText);
-    writeHostBytes(HOST_CODE_GAP, CODE_GAP_BYTES);
-    writeHost(HOST_CODE_GAP_TEXT, plugin.hiresText, std::strlen(plugin.hiresText) + 1);
-    if (plugin.hiresWidth > HOST_WIDTH) {
+    writeHostBytes(kHostCodeGap, kCodeGapBytes);
+    writeHost(kHostCodeGapText, plugin.hiresText, std::strlen(plugin.hiresText) + 1);
+    if (plugin.hiresWidth > kHostWidth) {
         applyHostStores(screenSizeStores(plugin.hiresWidth, plugin.hiresHeight));
     }
 }
@@ -60,7 +60,7 @@ void applyLayout() {
     applyHostStores(layoutStores(plugin.hiresWidth, plugin.hiresHeight, layoutScaleAddress));
     const auto values = layoutValues(plugin.hiresWidth, plugin.hiresHeight);
     std::memcpy(cinefixLayoutValues, values.data(), sizeof cinefixLayoutValues);
-    writeHostBytes(LAYOUT_HOOK_SITE, layoutHookBytes(routineAddress(cinefixLayoutEntry)));
+    writeHostBytes(kLayoutHookSite, layoutHookBytes(routineAddress(cinefixLayoutEntry)));
 }
 
 void startInHost() {
@@ -68,11 +68,11 @@ void startInHost() {
     measureScreen();
     plugin.overlayIsChild = videoShowsInChildWindows();
     CoInitialize(nullptr);
-    writeHostBytes(MOVIE_HOOK_SITE, movieHookBytes(routineAddress(cinefixMovieEntry)));
+    writeHostBytes(kMovieHookSite, movieHookBytes(routineAddress(cinefixMovieEntry)));
     wsprintfA(plugin.overlayClassName, "szWindowClass");
     wsprintfA(plugin.overlayWindowName, "Starlance: Farreach");
     registerOverlayClass();
-    if (plugin.hiresWidth > HOST_WIDTH) {
+    if (plugin.hiresWidth > kHostWidth) {
         applyLayout();
     }
 }
