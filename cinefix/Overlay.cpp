@@ -5,6 +5,7 @@
 #include "MediaSession.h"
 #include "MovieMath.h"
 #include "Plugin.h"
+#include "Scoped.h"
 
 #include <array>
 
@@ -29,24 +30,32 @@ RECT overlayArea() {
     return {0, 0, plugin.overlayWidth, plugin.overlayHeight};
 }
 
+using Brush = GdiObject<HBRUSH>;
+using Region = GdiObject<HRGN>;
+
+Brush blackBrush() {
+    return Brush(CreateSolidBrush(RGB(0, 0, 0)));
+}
+
+void fillOverlayBlack(HDC dc) {
+    const Brush black = blackBrush();
+    const RECT area = overlayArea();
+    FillRect(dc, &area, black.get());
+}
+
 void onEraseBackground(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    const RECT area = overlayArea();
-    FillRect(dc, &area, black);
-    DeleteObject(black);
+    fillOverlayBlack(dc);
     EndPaint(window, &paint);
 }
 
 // The letter-box bars: everything of the client area but the picture.
 void paintBars(HDC dc, const RECT& client, HBRUSH black) {
-    HRGN bars = CreateRectRgnIndirect(&client);
-    HRGN picture = CreateRectRgnIndirect(&playback.videoRect);
-    CombineRgn(bars, bars, picture, RGN_DIFF);
-    FillRgn(dc, bars, black);
-    DeleteObject(picture);
-    DeleteObject(bars);
+    const Region bars(CreateRectRgnIndirect(&client));
+    const Region picture(CreateRectRgnIndirect(&playback.videoRect));
+    CombineRgn(bars.get(), bars.get(), picture.get(), RGN_DIFF);
+    FillRgn(dc, bars.get(), black);
 }
 
 void paintCaptionBand(HDC dc, HBRUSH black) {
@@ -64,23 +73,25 @@ void paintCaptionBand(HDC dc, HBRUSH black) {
     SelectObject(dc, previousFont);
 }
 
+void paintMovie(HWND window, HDC dc, const RECT& client) {
+    const Brush black = blackBrush();
+    paintBars(dc, client, black.get());
+    playback.session->repaint(window, dc);
+    if (!playback.subtitlesOff) {
+        paintCaptionBand(dc, black.get());
+    }
+}
+
 void onPaint(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     if (playback.session == nullptr) {
-        const RECT area = overlayArea();
-        FillRect(dc, &area, black);
+        fillOverlayBlack(dc);
     } else {
-        paintBars(dc, client, black);
-        playback.session->repaint(window, dc);
-        if (!playback.subtitlesOff) {
-            paintCaptionBand(dc, black);
-        }
+        paintMovie(window, dc, client);
     }
-    DeleteObject(black);
     EndPaint(window, &paint);
 }
 

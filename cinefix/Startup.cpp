@@ -6,6 +6,7 @@
 #include "MovieMath.h"
 #include "Overlay.h"
 #include "Plugin.h"
+#include "Scoped.h"
 
 #include <cstdio>
 #include <cstring>
@@ -43,13 +44,16 @@ void applyHighres() {
     }
 }
 
+void takeScreenSize() {
+    const ScreenDc screen;
+    plugin.overlayWidth = GetDeviceCaps(screen.get(), HORZRES);
+    plugin.overlayHeight = GetDeviceCaps(screen.get(), VERTRES);
+}
+
 void measureScreen() {
     plugin.captionHeight = GetSystemMetrics(SM_CYCAPTION);
     debugFormat("caption height = %d\r\n", plugin.captionHeight);
-    HDC screen = GetDC(nullptr);
-    plugin.overlayWidth = GetDeviceCaps(screen, HORZRES);
-    plugin.overlayHeight = GetDeviceCaps(screen, VERTRES);
-    ReleaseDC(nullptr, screen);
+    takeScreenSize();
     refreshLetterbox();
 }
 
@@ -67,6 +71,8 @@ void startInHost() {
     applyHighres();
     measureScreen();
     plugin.overlayIsChild = videoShowsInChildWindows();
+    // The apartment stays open for the life of the process: a movie may come at any time, and
+    // COM must not be shut down from the library's entry point.
     CoInitialize(nullptr);
     writeHostBytes(kMovieHookSite, movieHookBytes(routineAddress(cinefixMovieEntry)));
     wsprintfA(plugin.overlayClassName, "szWindowClass");
