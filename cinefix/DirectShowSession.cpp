@@ -1,43 +1,35 @@
 // The media session over DirectShow: the Video Mixing Renderer, windowless, in the overlay.
 #include "DebugText.h"
 #include "MediaSession.h"
+#include "Scoped.h"
 
 #include <dshow.h>
 
 namespace {
 
 // The optional MPEG-2 decoder filter, registered under its own class identifier.
-constexpr CLSID CLSID_MPEG2_DECODER = {
+constexpr CLSID kMpeg2DecoderClassId = {
     0x39F498AF, 0x1A09, 0x4275, {0xB1, 0x93, 0x67, 0x3B, 0x0B, 0xA3, 0xD4, 0x78}};
 
-constexpr DWORD IN_PROCESS = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
+constexpr DWORD kInProcess = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
 
-template <typename Interface> void release(Interface*& pointer) {
-    if (pointer != nullptr) {
-        pointer->Release();
-        pointer = nullptr;
-    }
-}
-
-template <typename Interface>
-HRESULT create(REFCLSID classId, DWORD context, REFIID interfaceId, Interface*& pointer) {
-    pointer = nullptr;
-    const HRESULT result = CoCreateInstance(classId, nullptr, context, interfaceId,
-                                            reinterpret_cast<void**>(&pointer));
+// A failed call hands out no reference, whatever it left in the pointer.
+template <typename Interface> HRESULT keepOnSuccess(HRESULT result, ComPtr<Interface>& pointer) {
     if (FAILED(result)) {
-        pointer = nullptr;
+        pointer.detach();
     }
     return result;
 }
 
 template <typename Interface>
-HRESULT query(IUnknown* object, REFIID interfaceId, Interface*& pointer) {
-    pointer = nullptr;
-    const HRESULT result = object->QueryInterface(interfaceId, reinterpret_cast<void**>(&pointer));
-    if (FAILED(result)) {
-        pointer = nullptr;
-    }
-    return result;
+HRESULT create(REFCLSID classId, DWORD context, REFIID interfaceId, ComPtr<Interface>& pointer) {
+    return keepOnSuccess(CoCreateInstance(classId, nullptr, context, interfaceId, pointer.out()),
+                         pointer);
+}
+
+template <typename Interface>
+HRESULT query(IUnknown* object, REFIID interfaceId, ComPtr<Interface>& pointer) {
+    return keepOnSuccess(object->QueryInterface(interfaceId, pointer.out()), pointer);
 }
 
 // A failed step's text names its result.
@@ -48,14 +40,14 @@ void debugFailure(const char* failure, HRESULT result) {
 class DirectShowSession final : public MediaSession {
 public:
     bool open(HWND overlay) override {
-        const HRESULT created = create(CLSID_FilterGraph, IN_PROCESS, IID_IGraphBuilder, graph_);
+        const HRESULT created = create(CLSID_FilterGraph, kInProcess, IID_IGraphBuilder, graph);
         if (FAILED(created)) {
             debugFailure("cannot create the filter graph", created);
             return false;
         }
         addRenderer(overlay);
-        if (windowless_ == nullptr) {
-            release(graph_);
+        if (!windowless) {
+            graph.reset();
             return false;
         }
         return true;
@@ -63,129 +55,131 @@ public:
 
     // Without control the movie never runs, and without events it never ends.
     bool render(const WCHAR* path) override {
-        graph_->RenderFile(path, nullptr);
-        const HRESULT control = query(graph_, IID_IMediaControl, control_);
-        const HRESULT events = query(graph_, IID_IMediaEvent, events_);
-        query(graph_, IID_IBasicAudio, audio_);
-        query(graph_, IID_IMediaSeeking, seeking_);
-        if (FAILED(control)) {
-            debugFailure("the filter graph gives no media control", control);
+        graph->RenderFile(path, nullptr);
+        const HRESULT controlResult = query(graph.get(), IID_IMediaControl, control);
+        const HRESULT eventsResult = query(graph.get(), IID_IMediaEvent, events);
+        query(graph.get(), IID_IBasicAudio, audio);
+        query(graph.get(), IID_IMediaSeeking, seeking);
+        if (FAILED(controlResult)) {
+            debugFailure("the filter graph gives no media control", controlResult);
         }
-        if (FAILED(events)) {
-            debugFailure("the filter graph gives no media events", events);
+        if (FAILED(eventsResult)) {
+            debugFailure("the filter graph gives no media events", eventsResult);
         }
-        return SUCCEEDED(control) && SUCCEEDED(events);
+        return SUCCEEDED(controlResult) && SUCCEEDED(eventsResult);
     }
 
     bool nativeVideoSize(LONG& width, LONG& height) override {
-        return SUCCEEDED(windowless_->GetNativeVideoSize(&width, &height, nullptr, nullptr));
+        return SUCCEEDED(windowless->GetNativeVideoSize(&width, &height, nullptr, nullptr));
     }
 
     void place(const RECT& source, const RECT& destination, HWND overlay) override {
         RECT from = source;
         RECT to = destination;
-        windowless_->SetVideoPosition(&from, &to);
-        windowless_->SetVideoClippingWindow(overlay);
+        windowless->SetVideoPosition(&from, &to);
+        windowless->SetVideoClippingWindow(overlay);
     }
 
     void run() override {
-        if (audio_ != nullptr) {
-            audio_->put_Volume(0);
+        if (audio) {
+            audio->put_Volume(0);
         }
-        control_->Run();
+        control->Run();
     }
 
     LONGLONG position() override {
         LONGLONG current = 0;
         LONGLONG duration = 0;
-        if (seeking_ != nullptr) {
-            seeking_->GetCurrentPosition(&current);
-            seeking_->GetDuration(&duration);
+        if (seeking) {
+            seeking->GetCurrentPosition(&current);
+            seeking->GetDuration(&duration);
         }
         return current;
     }
 
     bool completed() override {
         LONG code = 0;
-        return events_->WaitForCompletion(0, &code) == S_OK;
+        return events->WaitForCompletion(0, &code) == S_OK;
     }
 
-    void repaint(HWND overlay, HDC dc) override { windowless_->RepaintVideo(overlay, dc); }
+    void repaint(HWND overlay, HDC dc) override { windowless->RepaintVideo(overlay, dc); }
 
-    void stop() override { control_->Stop(); }
+    void stop() override { control->Stop(); }
 
+    // This order of release is fixed: events, control, the graph, then audio, seeking and the
+    // windowless control.
     void close() override {
-        release(events_);
-        release(control_);
-        release(graph_);
-        release(audio_);
-        release(seeking_);
-        release(windowless_);
+        events.reset();
+        control.reset();
+        graph.reset();
+        audio.reset();
+        seeking.reset();
+        windowless.reset();
     }
 
 private:
     void addRenderer(HWND overlay) {
-        IBaseFilter* renderer = nullptr;
+        ComPtr<IBaseFilter> renderer;
         const HRESULT created =
-            create(CLSID_VideoMixingRenderer, IN_PROCESS, IID_IBaseFilter, renderer);
+            create(CLSID_VideoMixingRenderer, kInProcess, IID_IBaseFilter, renderer);
         if (FAILED(created)) {
             debugFailure("cannot create the Video Mixing Renderer", created);
             return;
         }
-        const HRESULT added = graph_->AddFilter(renderer, L"Video Mixing Renderer");
+        const HRESULT added = graph->AddFilter(renderer.get(), L"Video Mixing Renderer");
         addDecoder();
         if (SUCCEEDED(added)) {
-            takeWindowlessControl(renderer, overlay);
+            takeWindowlessControl(renderer.get(), overlay);
         } else {
             debugFailure("cannot add the Video Mixing Renderer to the filter graph", added);
         }
-        renderer->Release();
     }
 
     void addDecoder() {
-        IBaseFilter* decoder = nullptr;
-        if (FAILED(create(CLSID_MPEG2_DECODER, CLSCTX_INPROC_SERVER, IID_IBaseFilter, decoder))) {
+        ComPtr<IBaseFilter> decoder;
+        if (FAILED(create(kMpeg2DecoderClassId, CLSCTX_INPROC_SERVER, IID_IBaseFilter, decoder))) {
             debugText("Warning: Mpeg2Dec not found\r\n");
             return;
         }
-        if (SUCCEEDED(graph_->AddFilter(decoder, L"Mpeg2Dec Filter"))) {
+        if (SUCCEEDED(graph->AddFilter(decoder.get(), L"Mpeg2Dec Filter"))) {
             debugText("Successfully added Mpeg2Dec to the filter graph.\r\n");
         } else {
             debugText("Error: cannot add Mpeg2Dec to the filter graph.\r\n");
         }
-        decoder->Release();
     }
 
     // A renderer that refused windowless mode cannot be driven through its windowless control.
     void takeWindowlessControl(IBaseFilter* renderer, HWND overlay) {
-        IVMRFilterConfig* config = nullptr;
-        HRESULT result = query(renderer, IID_IVMRFilterConfig, config);
+        HRESULT result = setWindowlessMode(renderer);
         if (SUCCEEDED(result)) {
-            result = config->SetRenderingMode(VMRMode_Windowless);
-            config->Release();
-        }
-        if (SUCCEEDED(result)) {
-            result = query(renderer, IID_IVMRWindowlessControl, windowless_);
+            result = query(renderer, IID_IVMRWindowlessControl, windowless);
         }
         if (FAILED(result)) {
             debugFailure("the Video Mixing Renderer gives no windowless control", result);
             return;
         }
-        windowless_->SetVideoClippingWindow(overlay);
+        windowless->SetVideoClippingWindow(overlay);
     }
 
-    IGraphBuilder* graph_ = nullptr;
-    IMediaControl* control_ = nullptr;
-    IMediaEvent* events_ = nullptr;
-    IBasicAudio* audio_ = nullptr;
-    IMediaSeeking* seeking_ = nullptr;
-    IVMRWindowlessControl* windowless_ = nullptr;
-};
+    // The configuration interface is let go before the windowless control is asked for.
+    static HRESULT setWindowlessMode(IBaseFilter* renderer) {
+        ComPtr<IVMRFilterConfig> config;
+        const HRESULT result = query(renderer, IID_IVMRFilterConfig, config);
+        return SUCCEEDED(result) ? config->SetRenderingMode(VMRMode_Windowless) : result;
+    }
 
-DirectShowSession directShowSession;
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<IMediaControl> control;
+    ComPtr<IMediaEvent> events;
+    ComPtr<IBasicAudio> audio;
+    ComPtr<IMediaSeeking> seeking;
+    ComPtr<IVMRWindowlessControl> windowless;
+};
 
 } // namespace
 
+// Never destroyed: when the process ends the media framework's libraries may be gone already.
 MediaSession& mediaSession() {
-    return directShowSession;
+    static DirectShowSession& session = *new DirectShowSession;
+    return session;
 }

@@ -51,13 +51,13 @@ extern "C" __attribute__((naked)) const char* cinefixHostCaption(std::uint32_t /
 bool hostRecognised() {
     const HMODULE program = GetModuleHandleA(nullptr);
     MEMORY_BASIC_INFORMATION last = {};
-    if (program != hostAddress(HOST_IMAGE_BASE) ||
-        VirtualQuery(hostAddress(HOST_LAST_ADDRESS), &last, sizeof last) != sizeof last ||
+    if (program != hostAddress(kHostImageBase) ||
+        VirtualQuery(hostAddress(kHostLastAddress), &last, sizeof last) != sizeof last ||
         last.AllocationBase != program || last.State != MEM_COMMIT) {
         return false;
     }
-    return std::memcmp(hostAddress(LAYOUT_HOOK_RETURN), HOST_LAYOUT_INSTRUCTION.data(),
-                       HOST_LAYOUT_INSTRUCTION.size()) == 0;
+    return std::memcmp(hostAddress(kLayoutHookReturn), kHostLayoutInstruction.data(),
+                       kHostLayoutInstruction.size()) == 0;
 }
 
 void writeHost(std::uint32_t address, const void* bytes, std::size_t size) {
@@ -79,22 +79,21 @@ void applyHostStore(const HostStore& store) {
 }
 
 HINSTANCE hostInstance() {
-    return readHost<HINSTANCE>(HOST_INSTANCE_HANDLE);
+    return readHost<HINSTANCE>(kHostInstanceHandle);
 }
 
 const char* hostMovieDirectory() {
-    const char* directory = readHost<const char*>(HOST_MOVIE_DIRECTORY);
+    const char* directory = readHost<const char*>(kHostMovieDirectory);
     return directory != nullptr ? directory : "";
 }
 
 bool hostSubtitlesOn() {
-    return readHost<std::uint8_t>(HOST_SUBTITLE_SWITCH) != 0;
+    return readHost<std::uint8_t>(kHostSubtitleSwitch) != 0;
 }
 
 std::uint32_t hostSubtitleOpen(const char* code) {
     using Open = std::uint32_t(__cdecl*)(const char*, int, int, int, int);
-    return reinterpret_cast<Open>(static_cast<std::uintptr_t>(HOST_SUBTITLE_OPEN))(code, 0, 0, 1,
-                                                                                   0);
+    return reinterpret_cast<Open>(static_cast<std::uintptr_t>(kHostSubtitleOpen))(code, 0, 0, 1, 0);
 }
 
 const char* hostCaptionText(std::uint32_t subtitleHandle, int frame) {

@@ -49,28 +49,28 @@ bool readNumber(Cursor& cursor, int& number) {
 }
 
 // Like "%29s": at most 29 characters of one word are kept.
-bool readWord(Cursor& cursor, char (&word)[HIGHRES_TEXT_CAPACITY]) {
+bool readWord(Cursor& cursor, char (&word)[kHighresTextCapacity]) {
     skipBlanks(cursor);
     std::size_t length = 0;
     while (cursor.at < cursor.end && !isBlank(*cursor.at) && *cursor.at != '\0' &&
-           length < HIGHRES_TEXT_CAPACITY - 1) {
+           length < kHighresTextCapacity - 1) {
         word[length++] = *cursor.at++;
     }
     word[length] = '\0';
     return length > 0;
 }
 
-constexpr std::array<std::uint32_t, 9> SCREEN_HEIGHT_SLOTS = {
+constexpr std::array<std::uint32_t, 9> kScreenHeightSlots = {
     0x4125DE, 0x42B6F2, 0x44AA9F, 0x44D8C9, 0x4984A4, 0x4A7D1C, 0x4A7D86, 0x4A7E02, 0x4A8037};
-constexpr std::array<std::uint32_t, 9> SCREEN_WIDTH_SLOTS = {
+constexpr std::array<std::uint32_t, 9> kScreenWidthSlots = {
     0x4125E3, 0x42B6FF, 0x44AAA9, 0x44D8CE, 0x4984AE, 0x4A7D21, 0x4A7D8B, 0x4A7E07, 0x4A803C};
 
-constexpr std::array<std::uint32_t, 10> LAYOUT_DY_SLOTS = {0x4A1E49, 0x4A1E51, 0x4A1D80, 0x4A1DFD,
-                                                           0x4EEE0C, 0x4EEDDC, 0x4EEDF4, 0x4EEDEC,
-                                                           0x4EEDE4, 0x4EEE04};
-constexpr std::array<std::uint32_t, 12> LAYOUT_DX_SLOTS = {0x4A1E59, 0x4A1E61, 0x4A1E91, 0x4A1EAA,
-                                                           0x4A1D90, 0x4A1E0D, 0x4EEE08, 0x4EEDD8,
-                                                           0x4EEDF0, 0x4EEDE8, 0x4EEDE0, 0x409060};
+constexpr std::array<std::uint32_t, 10> kLayoutDySlots = {0x4A1E49, 0x4A1E51, 0x4A1D80, 0x4A1DFD,
+                                                          0x4EEE0C, 0x4EEDDC, 0x4EEDF4, 0x4EEDEC,
+                                                          0x4EEDE4, 0x4EEE04};
+constexpr std::array<std::uint32_t, 12> kLayoutDxSlots = {0x4A1E59, 0x4A1E61, 0x4A1E91, 0x4A1EAA,
+                                                          0x4A1D90, 0x4A1E0D, 0x4EEE08, 0x4EEDD8,
+                                                          0x4EEDF0, 0x4EEDE8, 0x4EEDE0, 0x409060};
 
 // How far the host's 640 x 480 layout moves to stay centred.
 struct Offsets {
@@ -79,7 +79,7 @@ struct Offsets {
 };
 
 Offsets centringOffsets(int width, int height) {
-    return {(width - HOST_WIDTH) / 2, (height - HOST_HEIGHT) / 2};
+    return {(width - kHostWidth) / 2, (height - kHostHeight) / 2};
 }
 
 std::uint32_t asStored(int value) {
@@ -115,32 +115,32 @@ std::uint32_t storedValue(const HostStore& store, std::uint32_t current) {
     return store.kind == StoreKind::Set ? store.value : current + store.value;
 }
 
-std::array<HostStore, SCREEN_SIZE_STORE_COUNT> screenSizeStores(int width, int height) {
-    std::array<HostStore, SCREEN_SIZE_STORE_COUNT> stores{};
+std::array<HostStore, kScreenSizeStoreCount> screenSizeStores(int width, int height) {
+    std::array<HostStore, kScreenSizeStoreCount> stores{};
     std::size_t n = 0;
     stores[n++] = {0x43F619, StoreKind::Set, asStored(width)};
     stores[n++] = {0x43F622, StoreKind::Set, asStored(height)};
-    for (std::size_t pair = 0; pair < SCREEN_HEIGHT_SLOTS.size(); ++pair) {
-        stores[n++] = {SCREEN_HEIGHT_SLOTS[pair], StoreKind::Set, asStored(height - 80)};
-        stores[n++] = {SCREEN_WIDTH_SLOTS[pair], StoreKind::Set, asStored(width)};
+    for (std::size_t pair = 0; pair < kScreenHeightSlots.size(); ++pair) {
+        stores[n++] = {kScreenHeightSlots[pair], StoreKind::Set, asStored(height - 80)};
+        stores[n++] = {kScreenWidthSlots[pair], StoreKind::Set, asStored(width)};
     }
     return stores;
 }
 
-std::array<HostStore, LAYOUT_STORE_COUNT> layoutStores(int width, int height,
-                                                       std::uint32_t layoutScaleAddress) {
+std::array<HostStore, kLayoutStoreCount> layoutStores(int width, int height,
+                                                      std::uint32_t layoutScaleAddress) {
     const auto [dx, dy] = centringOffsets(width, height);
-    std::array<HostStore, LAYOUT_STORE_COUNT> stores{};
+    std::array<HostStore, kLayoutStoreCount> stores{};
     std::size_t n = 0;
-    for (std::uint32_t address : LAYOUT_DY_SLOTS) {
+    for (std::uint32_t address : kLayoutDySlots) {
         stores[n++] = {address, StoreKind::Add, asStored(dy)};
     }
-    for (std::uint32_t address : LAYOUT_DX_SLOTS) {
+    for (std::uint32_t address : kLayoutDxSlots) {
         stores[n++] = {address, StoreKind::Add, asStored(dx)};
     }
-    stores[n++] = {0x4A1EA2, StoreKind::Add, asStored(height - HOST_HEIGHT)};
-    stores[n++] = {0x4A17ED, StoreKind::Add, asStored(height - HOST_HEIGHT)};
-    stores[n++] = {0x4A17FA, StoreKind::Add, asStored(width - HOST_WIDTH)};
+    stores[n++] = {0x4A1EA2, StoreKind::Add, asStored(height - kHostHeight)};
+    stores[n++] = {0x4A17ED, StoreKind::Add, asStored(height - kHostHeight)};
+    stores[n++] = {0x4A17FA, StoreKind::Add, asStored(width - kHostWidth)};
     stores[n++] = {0x4EEDF8, StoreKind::Add, asStored((width - 480) / 2 - 81)};
     stores[n++] = {0x4EEE00, StoreKind::Add, asStored((width - 480) / 2 - 81)};
     stores[n++] = {0x40905B, StoreKind::Add, asStored(dy + 30)};
@@ -171,7 +171,7 @@ std::array<std::uint8_t, 6> movieHookBytes(std::uint32_t routine) {
 
 std::array<std::uint8_t, 8> layoutHookBytes(std::uint32_t routine) {
     std::array<std::uint8_t, 8> bytes{
-        0x68, 0, 0, 0, 0, 0xC3, HOST_LAYOUT_INSTRUCTION[0], HOST_LAYOUT_INSTRUCTION[1]};
+        0x68, 0, 0, 0, 0, 0xC3, kHostLayoutInstruction[0], kHostLayoutInstruction[1]};
     littleEndian(routine, &bytes[1]);
     return bytes;
 }

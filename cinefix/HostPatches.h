@@ -5,40 +5,40 @@
 #include <cstdint>
 
 // Host values the plug-in reads.
-constexpr std::uint32_t HOST_INSTANCE_HANDLE = 0x5BAEF8;
-constexpr std::uint32_t HOST_MOVIE_DIRECTORY = 0x4FCFE0;
-constexpr std::uint32_t HOST_SUBTITLE_SWITCH = 0x5BA500;
+constexpr std::uint32_t kHostInstanceHandle = 0x5BAEF8;
+constexpr std::uint32_t kHostMovieDirectory = 0x4FCFE0;
+constexpr std::uint32_t kHostSubtitleSwitch = 0x5BA500;
 
 // Host subtitle routines called during playback.
-constexpr std::uint32_t HOST_SUBTITLE_OPEN = 0x44BD00;
-constexpr std::uint32_t HOST_SUBTITLE_FRAME = 0x44CAA0;
-constexpr std::uint32_t HOST_CAPTION_TEXT = 0x4AEFC0;
+constexpr std::uint32_t kHostSubtitleOpen = 0x44BD00;
+constexpr std::uint32_t kHostSubtitleFrame = 0x44CAA0;
+constexpr std::uint32_t kHostCaptionText = 0x4AEFC0;
 
 // The code gap whose bytes make the host push the address of the highres.txt word.
-constexpr std::uint32_t HOST_CODE_GAP = 0x43F76B;
-constexpr std::uint32_t HOST_CODE_GAP_TEXT = 0x43F772;
-constexpr std::array<std::uint8_t, 7> CODE_GAP_BYTES = {0x68, 0x72, 0xF7, 0x43, 0x00, 0xEB, 0x23};
+constexpr std::uint32_t kHostCodeGap = 0x43F76B;
+constexpr std::uint32_t kHostCodeGapText = 0x43F772;
+constexpr std::array<std::uint8_t, 7> kCodeGapBytes = {0x68, 0x72, 0xF7, 0x43, 0x00, 0xEB, 0x23};
 
-constexpr std::uint32_t MOVIE_HOOK_SITE = 0x470289;
-constexpr std::uint32_t MOVIE_HOOK_RETURN = 0x47028F;
-constexpr std::uint32_t LAYOUT_HOOK_SITE = 0x477A14;
-constexpr std::uint32_t LAYOUT_HOOK_RETURN = 0x477A1A;
+constexpr std::uint32_t kMovieHookSite = 0x470289;
+constexpr std::uint32_t kMovieHookReturn = 0x47028F;
+constexpr std::uint32_t kLayoutHookSite = 0x477A14;
+constexpr std::uint32_t kLayoutHookReturn = 0x477A1A;
 // The host's own instruction at the layout hook's return (mov edx, [ecx]); the hook keeps it.
-constexpr std::array<std::uint8_t, 2> HOST_LAYOUT_INSTRUCTION = {0x8B, 0x11};
+constexpr std::array<std::uint8_t, 2> kHostLayoutInstruction = {0x8B, 0x11};
 
 // The host is the program itself: its image at this base holds every host address up to the
 // last byte of the instance handle.
-constexpr std::uint32_t HOST_IMAGE_BASE = 0x400000;
-constexpr std::uint32_t HOST_LAST_ADDRESS = HOST_INSTANCE_HANDLE + 3;
+constexpr std::uint32_t kHostImageBase = 0x400000;
+constexpr std::uint32_t kHostLastAddress = kHostInstanceHandle + 3;
 
-constexpr int HOST_WIDTH = 640;
-constexpr int HOST_HEIGHT = 480;
-constexpr std::size_t HIGHRES_TEXT_CAPACITY = 30;
+constexpr int kHostWidth = 640;
+constexpr int kHostHeight = 480;
+constexpr std::size_t kHighresTextCapacity = 30;
 
 struct Highres {
-    int width = HOST_WIDTH;
-    int height = HOST_HEIGHT;
-    char text[HIGHRES_TEXT_CAPACITY] = {};
+    int width = kHostWidth;
+    int height = kHostHeight;
+    char text[kHighresTextCapacity] = {};
 };
 
 // Reads "%d %d %s" from the file's text: width, height and a word of at most 29 characters
@@ -57,13 +57,13 @@ struct HostStore {
 
 std::uint32_t storedValue(const HostStore& store, std::uint32_t current);
 
-constexpr std::size_t SCREEN_SIZE_STORE_COUNT = 20;
-constexpr std::size_t LAYOUT_STORE_COUNT = 29;
+constexpr std::size_t kScreenSizeStoreCount = 20;
+constexpr std::size_t kLayoutStoreCount = 29;
 
 // Both tables apply only when the width is greater than 640.
-std::array<HostStore, SCREEN_SIZE_STORE_COUNT> screenSizeStores(int width, int height);
-std::array<HostStore, LAYOUT_STORE_COUNT> layoutStores(int width, int height,
-                                                       std::uint32_t layoutScaleAddress);
+std::array<HostStore, kScreenSizeStoreCount> screenSizeStores(int width, int height);
+std::array<HostStore, kLayoutStoreCount> layoutStores(int width, int height,
+                                                      std::uint32_t layoutScaleAddress);
 
 // dx, dy, dx + 239 and dy + 180: the values the layout hook pushes (last one first).
 std::array<std::int32_t, 4> layoutValues(int width, int height);

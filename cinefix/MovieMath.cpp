@@ -6,21 +6,21 @@
 namespace {
 
 bool withinExtent(int value) {
-    return value >= -MAX_EXTENT && value <= MAX_EXTENT;
+    return value >= -kMaxExtent && value <= kMaxExtent;
 }
 
 } // namespace
 
 bool letterboxFor(int overlayWidth, int overlayHeight, int movieWidth, int movieHeight,
                   Letterbox& letterbox) {
-    if (movieWidth <= 0 || movieHeight <= 0 || movieWidth > MAX_EXTENT ||
-        movieHeight > MAX_EXTENT || !withinExtent(overlayWidth) || !withinExtent(overlayHeight)) {
+    if (movieWidth <= 0 || movieHeight <= 0 || movieWidth > kMaxExtent ||
+        movieHeight > kMaxExtent || !withinExtent(overlayWidth) || !withinExtent(overlayHeight)) {
         return false;
     }
     const float aspect = static_cast<float>(movieWidth) / static_cast<float>(movieHeight);
     const float scaledHeight = static_cast<float>(overlayWidth) / aspect;
-    if (scaledHeight <= -static_cast<float>(MAX_EXTENT) ||
-        scaledHeight >= static_cast<float>(MAX_EXTENT)) {
+    if (scaledHeight <= -static_cast<float>(kMaxExtent) ||
+        scaledHeight >= static_cast<float>(kMaxExtent)) {
         return false;
     }
     const int height = static_cast<int>(scaledHeight);
@@ -30,10 +30,10 @@ bool letterboxFor(int overlayWidth, int overlayHeight, int movieWidth, int movie
 
 bool placePicture(int nativeWidth, int nativeHeight, int overlayWidth, int overlayHeight,
                   PicturePlacement& placement) {
-    if (nativeHeight <= 2 * CUT_LINES) {
+    if (nativeHeight <= 2 * kCutLines) {
         return false;
     }
-    const int movieHeight = nativeHeight - 2 * CUT_LINES;
+    const int movieHeight = nativeHeight - 2 * kCutLines;
     Letterbox letterbox;
     if (!letterboxFor(overlayWidth, overlayHeight, nativeWidth, movieHeight, letterbox)) {
         return false;
@@ -41,7 +41,7 @@ bool placePicture(int nativeWidth, int nativeHeight, int overlayWidth, int overl
     placement.movieWidth = nativeWidth;
     placement.movieHeight = movieHeight;
     placement.letterbox = letterbox;
-    placement.source = {0, CUT_LINES, nativeWidth, nativeHeight - CUT_LINES};
+    placement.source = {0, kCutLines, nativeWidth, nativeHeight - kCutLines};
     placement.destination = {0, letterbox.top, overlayWidth, overlayHeight - letterbox.top};
     return true;
 }

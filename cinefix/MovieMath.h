@@ -2,7 +2,7 @@
 #pragma once
 
 // Sizes beyond this are no screen or movie; they are refused before any arithmetic.
-constexpr int MAX_EXTENT = 1 << 20;
+constexpr int kMaxExtent = 1 << 20;
 
 struct Box {
     int left;
@@ -18,12 +18,12 @@ struct Letterbox {
 };
 
 // The picture scaled to the overlay's width and centred vertically. False when the movie
-// size gives no aspect (a side not positive) or a size is beyond MAX_EXTENT.
+// size gives no aspect (a side not positive) or a size is beyond kMaxExtent.
 bool letterboxFor(int overlayWidth, int overlayHeight, int movieWidth, int movieHeight,
                   Letterbox& letterbox);
 
 // The 64 lines at the top and bottom of every frame are cut away.
-constexpr int CUT_LINES = 64;
+constexpr int kCutLines = 64;
 
 struct PicturePlacement {
     int movieWidth;
@@ -38,7 +38,7 @@ struct PicturePlacement {
 bool placePicture(int nativeWidth, int nativeHeight, int overlayWidth, int overlayHeight,
                   PicturePlacement& placement);
 
-// The strip under a 2 : 1 picture centred in the overlay (sizes within MAX_EXTENT).
+// The strip under a 2 : 1 picture centred in the overlay (sizes within kMaxExtent).
 Box captionBand(int overlayWidth, int overlayHeight);
 
 // Captions run 0.8 s ahead of the picture at 15 caption frames a second;

@@ -8,7 +8,7 @@ namespace {
 // Names and directories as long as the path buffer can never make a candidate, so counting
 // stops there.
 std::size_t boundedLength(const char* text) {
-    return text == nullptr ? 0 : strnlen(text, MOVIE_PATH_CAPACITY);
+    return text == nullptr ? 0 : strnlen(text, kMoviePathCapacity);
 }
 
 void append(char* path, std::size_t& used, const char* text, std::size_t length) {
@@ -23,11 +23,11 @@ void append(char* path, std::size_t& used, const char* text, std::size_t length)
 bool movieCodeOf(const char* name, MovieCode& code) {
     code[0] = '\0';
     const std::size_t length = boundedLength(name);
-    if (length < 8 || length == MOVIE_PATH_CAPACITY) {
+    if (length < 8 || length == kMoviePathCapacity) {
         return false;
     }
-    std::memcpy(code, name + length - 8, MOVIE_CODE_LENGTH);
-    code[MOVIE_CODE_LENGTH] = '\0';
+    std::memcpy(code, name + length - 8, kMovieCodeLength);
+    code[kMovieCodeLength] = '\0';
     return true;
 }
 
@@ -36,7 +36,7 @@ bool isSilentCode(const MovieCode& code) {
 }
 
 bool candidatePath(const char* directory, const char* name, const char* extension,
-                   char (&path)[MOVIE_PATH_CAPACITY]) {
+                   char (&path)[kMoviePathCapacity]) {
     const std::size_t directoryLength = boundedLength(directory);
     const std::size_t nameLength = boundedLength(name);
     const std::size_t extensionLength = boundedLength(extension);
@@ -44,7 +44,7 @@ bool candidatePath(const char* directory, const char* name, const char* extensio
         return false;
     }
     const std::size_t stemLength = nameLength - 3;
-    if (directoryLength + stemLength + extensionLength >= MOVIE_PATH_CAPACITY) {
+    if (directoryLength + stemLength + extensionLength >= kMoviePathCapacity) {
         return false;
     }
     std::size_t used = 0;

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstddef>
 
-constexpr std::size_t MOVIE_PATH_CAPACITY = 500;
-constexpr std::array<const char*, 6> MOVIE_EXTENSIONS = {"vob", "avi", "wmv", "mp4", "mpg", "mpeg"};
+constexpr std::size_t kMoviePathCapacity = 500;
+constexpr std::array<const char*, 6> kMovieExtensions = {"vob", "avi", "wmv", "mp4", "mpg", "mpeg"};
 
-constexpr std::size_t MOVIE_CODE_LENGTH = 4;
-using MovieCode = char[MOVIE_CODE_LENGTH + 1];
+constexpr std::size_t kMovieCodeLength = 4;
+using MovieCode = char[kMovieCodeLength + 1];
 
 // The four characters before the dot and three-letter extension ("intro0042.vob" gives
 // "0042"). False, and an empty code, for a name shorter than eight characters or too long
@@ -20,4 +20,4 @@ bool isSilentCode(const MovieCode& code);
 // directory followed by name with its last three characters replaced by extension. False when
 // the name is shorter than three characters or the path would not fit the buffer.
 bool candidatePath(const char* directory, const char* name, const char* extension,
-                   char (&path)[MOVIE_PATH_CAPACITY]);
+                   char (&path)[kMoviePathCapacity]);

@@ -5,48 +5,57 @@
 #include "MediaSession.h"
 #include "MovieMath.h"
 #include "Plugin.h"
+#include "Scoped.h"
 
 #include <array>
 
 namespace {
 
-constexpr UINT CAPTION_FORMAT = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr UINT kCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 // Drawn in the background colour, a line of blanks wipes the previous caption.
-constexpr std::size_t BLANK_COUNT = 1999;
+constexpr std::size_t kBlankCount = 1999;
 
-constexpr std::array<char, BLANK_COUNT + 1> makeBlanks() {
-    std::array<char, BLANK_COUNT + 1> blanks{};
-    for (std::size_t i = 0; i < BLANK_COUNT; ++i) {
+constexpr std::array<char, kBlankCount + 1> makeBlanks() {
+    std::array<char, kBlankCount + 1> blanks{};
+    for (std::size_t i = 0; i < kBlankCount; ++i) {
         blanks[i] = ' ';
     }
     return blanks;
 }
 
-constexpr std::array<char, BLANK_COUNT + 1> BLANKS = makeBlanks();
+constexpr std::array<char, kBlankCount + 1> kBlanks = makeBlanks();
 
 RECT overlayArea() {
     return {0, 0, plugin.overlayWidth, plugin.overlayHeight};
 }
 
+using Brush = GdiObject<HBRUSH>;
+using Region = GdiObject<HRGN>;
+
+Brush blackBrush() {
+    return Brush(CreateSolidBrush(RGB(0, 0, 0)));
+}
+
+void fillOverlayBlack(HDC dc) {
+    const Brush black = blackBrush();
+    const RECT area = overlayArea();
+    FillRect(dc, &area, black.get());
+}
+
 void onEraseBackground(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    const RECT area = overlayArea();
-    FillRect(dc, &area, black);
-    DeleteObject(black);
+    fillOverlayBlack(dc);
     EndPaint(window, &paint);
 }
 
 // The letter-box bars: everything of the client area but the picture.
 void paintBars(HDC dc, const RECT& client, HBRUSH black) {
-    HRGN bars = CreateRectRgnIndirect(&client);
-    HRGN picture = CreateRectRgnIndirect(&playback.videoRect);
-    CombineRgn(bars, bars, picture, RGN_DIFF);
-    FillRgn(dc, bars, black);
-    DeleteObject(picture);
-    DeleteObject(bars);
+    const Region bars(CreateRectRgnIndirect(&client));
+    const Region picture(CreateRectRgnIndirect(&playback.videoRect));
+    CombineRgn(bars.get(), bars.get(), picture.get(), RGN_DIFF);
+    FillRgn(dc, bars.get(), black);
 }
 
 void paintCaptionBand(HDC dc, HBRUSH black) {
@@ -57,11 +66,20 @@ void paintCaptionBand(HDC dc, HBRUSH black) {
     SetBkColor(dc, RGB(0, 0, 0));
     SetTextColor(dc, RGB(255, 255, 255));
     HGDIOBJ previousFont = SelectObject(dc, playback.captionFont);
-    DrawTextA(dc, BLANKS.data(), -1, &band, CAPTION_FORMAT);
+    DrawTextA(dc, kBlanks.data(), -1, &band, kCaptionFormat);
     if (playback.currentSubtitle != nullptr) {
-        DrawTextA(dc, playback.currentSubtitle, -1, &band, CAPTION_FORMAT);
+        DrawTextA(dc, playback.currentSubtitle, -1, &band, kCaptionFormat);
     }
     SelectObject(dc, previousFont);
+}
+
+void paintMovie(HWND window, HDC dc, const RECT& client) {
+    const Brush black = blackBrush();
+    paintBars(dc, client, black.get());
+    playback.session->repaint(window, dc);
+    if (!playback.subtitlesOff) {
+        paintCaptionBand(dc, black.get());
+    }
 }
 
 void onPaint(HWND window) {
@@ -69,18 +87,11 @@ void onPaint(HWND window) {
     GetClientRect(window, &client);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     if (playback.session == nullptr) {
-        const RECT area = overlayArea();
-        FillRect(dc, &area, black);
+        fillOverlayBlack(dc);
     } else {
-        paintBars(dc, client, black);
-        playback.session->repaint(window, dc);
-        if (!playback.subtitlesOff) {
-            paintCaptionBand(dc, black);
-        }
+        paintMovie(window, dc, client);
     }
-    DeleteObject(black);
     EndPaint(window, &paint);
 }
 

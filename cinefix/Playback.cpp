@@ -14,13 +14,13 @@ PlaybackState playback;
 
 namespace {
 
-constexpr DWORD POLL_INTERVAL_MS = 50;
+constexpr DWORD kPollIntervalMs = 50;
 
-using MoviePath = char[MOVIE_PATH_CAPACITY];
+using MoviePath = char[kMoviePathCapacity];
 
 // Tries the six extensions in order; a candidate too long for the path buffer is skipped.
 bool searchPass(const char* directory, MoviePath& path) {
-    for (const char* extension : MOVIE_EXTENSIONS) {
+    for (const char* extension : kMovieExtensions) {
         if (!candidatePath(directory, playback.movieName, extension, path)) {
             continue;
         }
@@ -40,9 +40,9 @@ bool findMovie(MoviePath& path) {
 }
 
 // The media framework takes the path byte by byte, without code-page conversion.
-void widen(const MoviePath& path, WCHAR (&wide)[MOVIE_PATH_CAPACITY]) {
+void widen(const MoviePath& path, WCHAR (&wide)[kMoviePathCapacity]) {
     std::size_t i = 0;
-    for (; i < MOVIE_PATH_CAPACITY - 1 && path[i] != '\0'; ++i) {
+    for (; i < kMoviePathCapacity - 1 && path[i] != '\0'; ++i) {
         wide[i] = static_cast<unsigned char>(path[i]);
     }
     wide[i] = 0;
@@ -113,7 +113,7 @@ bool runUntilEnd(MediaSession& session, WPARAM& quitCode) {
         if (session.completed()) {
             return false;
         }
-        Sleep(POLL_INTERVAL_MS);
+        Sleep(kPollIntervalMs);
         SetCursorPos(plugin.overlayWidth / 2, plugin.overlayHeight / 2);
     }
 }
@@ -133,7 +133,7 @@ void play(MediaSession& session, const MoviePath& path, bool hasCode) {
     InvalidateRect(playback.overlay, nullptr, FALSE);
     showOverlay();
     playback.subtitlesOff = !hasCode || isSilentCode(playback.movieCode) || !hostSubtitlesOn();
-    WCHAR widePath[MOVIE_PATH_CAPACITY];
+    WCHAR widePath[kMoviePathCapacity];
     widen(path, widePath);
     if (!session.render(widePath) || !placeMoviePicture(session)) {
         endPlayback(session);

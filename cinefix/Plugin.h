@@ -9,12 +9,12 @@
 
 class MediaSession;
 
-constexpr std::size_t OVERLAY_NAME_CAPACITY = 1000;
+constexpr std::size_t kOverlayNameCapacity = 1000;
 
 struct PluginState {
-    int hiresWidth = HOST_WIDTH;
-    int hiresHeight = HOST_HEIGHT;
-    char hiresText[HIGHRES_TEXT_CAPACITY] = {};
+    int hiresWidth = kHostWidth;
+    int hiresHeight = kHostHeight;
+    char hiresText[kHighresTextCapacity] = {};
     int captionHeight = 0;
     int overlayWidth = 1280;
     int overlayHeight = 768;
@@ -23,8 +23,8 @@ struct PluginState {
     float aspect = 0.0f;
     int letterboxHeight = 0;
     int letterboxTop = 0;
-    char overlayClassName[OVERLAY_NAME_CAPACITY] = {};
-    char overlayWindowName[OVERLAY_NAME_CAPACITY] = {};
+    char overlayClassName[kOverlayNameCapacity] = {};
+    char overlayWindowName[kOverlayNameCapacity] = {};
     ATOM classAtom = 0;
     // Whether the overlay becomes a child of the game window; where the platform shows no
     // video in a child window it is a popup owned by the game window instead.

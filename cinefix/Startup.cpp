@@ -6,6 +6,7 @@
 #include "MovieMath.h"
 #include "Overlay.h"
 #include "Plugin.h"
+#include "Scoped.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,14 +16,14 @@ PluginState plugin;
 namespace {
 
 // highres.txt holds one short line; more is never read.
-constexpr std::size_t HIGHRES_READ_LIMIT = 4096;
+constexpr std::size_t kHighresReadLimit = 4096;
 
 bool readHighresFile(Highres& highres) {
     std::FILE* file = std::fopen("highres.txt", "rb");
     if (file == nullptr) {
         return false;
     }
-    char text[HIGHRES_READ_LIMIT];
+    char text[kHighresReadLimit];
     const std::size_t length = std::fread(text, 1, sizeof text, file);
     std::fclose(file);
     return parseHighres(text, length, highres);
@@ -36,20 +37,23 @@ void applyHighres() {
     plugin.hiresWidth = highres.width;
     plugin.hiresHeight = highres.height;
     std::memcpy(plugin.hiresText, highres.text, sizeof plugin.hiresText);
-    writeHostBytes(HOST_CODE_GAP, CODE_GAP_BYTES);
-    writeHost(HOST_CODE_GAP_TEXT, plugin.hiresText, std::strlen(plugin.hiresText) + 1);
-    if (plugin.hiresWidth > HOST_WIDTH) {
+    writeHostBytes(kHostCodeGap, kCodeGapBytes);
+    writeHost(kHostCodeGapText, plugin.hiresText, std::strlen(plugin.hiresText) + 1);
+    if (plugin.hiresWidth > kHostWidth) {
         applyHostStores(screenSizeStores(plugin.hiresWidth, plugin.hiresHeight));
     }
+}
+
+void takeScreenSize() {
+    const ScreenDc screen;
+    plugin.overlayWidth = GetDeviceCaps(screen.get(), HORZRES);
+    plugin.overlayHeight = GetDeviceCaps(screen.get(), VERTRES);
 }
 
 void measureScreen() {
     plugin.captionHeight = GetSystemMetrics(SM_CYCAPTION);
     debugFormat("caption height = %d\r\n", plugin.captionHeight);
-    HDC screen = GetDC(nullptr);
-    plugin.overlayWidth = GetDeviceCaps(screen, HORZRES);
-    plugin.overlayHeight = GetDeviceCaps(screen, VERTRES);
-    ReleaseDC(nullptr, screen);
+    takeScreenSize();
     refreshLetterbox();
 }
 
@@ -60,19 +64,21 @@ void applyLayout() {
     applyHostStores(layoutStores(plugin.hiresWidth, plugin.hiresHeight, layoutScaleAddress));
     const auto values = layoutValues(plugin.hiresWidth, plugin.hiresHeight);
     std::memcpy(cinefixLayoutValues, values.data(), sizeof cinefixLayoutValues);
-    writeHostBytes(LAYOUT_HOOK_SITE, layoutHookBytes(routineAddress(cinefixLayoutEntry)));
+    writeHostBytes(kLayoutHookSite, layoutHookBytes(routineAddress(cinefixLayoutEntry)));
 }
 
 void startInHost() {
     applyHighres();
     measureScreen();
     plugin.overlayIsChild = videoShowsInChildWindows();
+    // The apartment stays open for the life of the process: a movie may come at any time, and
+    // COM must not be shut down from the library's entry point.
     CoInitialize(nullptr);
-    writeHostBytes(MOVIE_HOOK_SITE, movieHookBytes(routineAddress(cinefixMovieEntry)));
+    writeHostBytes(kMovieHookSite, movieHookBytes(routineAddress(cinefixMovieEntry)));
     wsprintfA(plugin.overlayClassName, "szWindowClass");
     wsprintfA(plugin.overlayWindowName, "Starlance: Farreach");
     registerOverlayClass();
-    if (plugin.hiresWidth > HOST_WIDTH) {
+    if (plugin.hiresWidth > kHostWidth) {
         applyLayout();
     }
 }

@@ -143,8 +143,8 @@ TEST(HostStoresTest, HooksPushTheRoutineAndReturnToIt) {
     EXPECT_EQ(movieHookBytes(0x12345678), movie);
     const std::array<std::uint8_t, 8> layout = {0x68, 0x0D, 0xF0, 0xAD, 0x0B, 0xC3, 0x8B, 0x11};
     EXPECT_EQ(layoutHookBytes(0x0BADF00D), layout);
-    EXPECT_EQ(MOVIE_HOOK_SITE + movie.size(), MOVIE_HOOK_RETURN);
-    EXPECT_EQ(LAYOUT_HOOK_SITE + 6, LAYOUT_HOOK_RETURN);
+    EXPECT_EQ(kMovieHookSite + movie.size(), kMovieHookReturn);
+    EXPECT_EQ(kLayoutHookSite + 6, kLayoutHookReturn);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST(MovieMathTest, NoPictureLeftMeansNoPlacement) {
                           {0, 480},
                           {-704, 480},
                           {704, -480},
-                          {MAX_EXTENT + 1, 480},
+                          {kMaxExtent + 1, 480},
                           {704, INT_MAX}};
     for (const Case& c : cases) {
         PicturePlacement placement{};
@@ -77,7 +77,7 @@ TEST(MovieMathTest, LetterboxOfTheDefaultMovieSize) {
     EXPECT_FALSE(letterboxFor(1024, 768, 704, 0, letterbox));
     EXPECT_FALSE(letterboxFor(INT_MAX, 768, 704, 480, letterbox));
     EXPECT_FALSE(letterboxFor(1024, INT_MIN, 704, 480, letterbox));
-    EXPECT_FALSE(letterboxFor(MAX_EXTENT, 768, 1, MAX_EXTENT, letterbox));
+    EXPECT_FALSE(letterboxFor(kMaxExtent, 768, 1, kMaxExtent, letterbox));
 }
 
 TEST(MovieMathTest, CaptionBandIsTheStripUnderATwoToOnePicture) {

@@ -13,7 +13,7 @@ TEST(MovieSearchTest, CodeIsTheFourCharactersBeforeTheExtension) {
         bool found;
         const char* code;
     };
-    const std::string tooLong = std::string(MOVIE_PATH_CAPACITY, 'a');
+    const std::string tooLong = std::string(kMoviePathCapacity, 'a');
     const Case cases[] = {
         {"intro0042.vob", true, "0042"},
         {"c:\\movies\\end0000.dat", true, "0000"},
@@ -43,15 +43,15 @@ TEST(MovieSearchTest, OnlyFourZeroDigitsMeanNoCaptions) {
 TEST(MovieSearchTest, CandidatesReplaceTheLastThreeCharacters) {
     const char* const expected[] = {"intro0042.vob", "intro0042.avi", "intro0042.wmv",
                                     "intro0042.mp4", "intro0042.mpg", "intro0042.mpeg"};
-    for (std::size_t i = 0; i < MOVIE_EXTENSIONS.size(); ++i) {
-        char path[MOVIE_PATH_CAPACITY];
-        ASSERT_TRUE(candidatePath("", "intro0042.dat", MOVIE_EXTENSIONS[i], path));
+    for (std::size_t i = 0; i < kMovieExtensions.size(); ++i) {
+        char path[kMoviePathCapacity];
+        ASSERT_TRUE(candidatePath("", "intro0042.dat", kMovieExtensions[i], path));
         EXPECT_STREQ(path, expected[i]);
         ASSERT_TRUE(
-            candidatePath("C:\\Game\\Movies\\", "intro0042.dat", MOVIE_EXTENSIONS[i], path));
+            candidatePath("C:\\Game\\Movies\\", "intro0042.dat", kMovieExtensions[i], path));
         EXPECT_EQ(std::string(path), std::string("C:\\Game\\Movies\\") + expected[i]);
     }
-    char path[MOVIE_PATH_CAPACITY];
+    char path[kMoviePathCapacity];
     ASSERT_TRUE(candidatePath(nullptr, "abc", "mpeg", path));
     EXPECT_STREQ(path, "mpeg");
     EXPECT_FALSE(candidatePath("", "ab", "vob", path));
@@ -59,13 +59,13 @@ TEST(MovieSearchTest, CandidatesReplaceTheLastThreeCharacters) {
 }
 
 TEST(MovieSearchTest, APathThatWouldNotFitTheBufferIsSkipped) {
-    char path[MOVIE_PATH_CAPACITY];
+    char path[kMoviePathCapacity];
     const std::string directory(400, 'd');
     const std::string fits = std::string(95, 'n') + ".dat"; // 400 + 96 + 3 = 499 characters
     ASSERT_TRUE(candidatePath(directory.c_str(), fits.c_str(), "mpg", path));
-    EXPECT_EQ(std::string(path).size(), MOVIE_PATH_CAPACITY - 1);
+    EXPECT_EQ(std::string(path).size(), kMoviePathCapacity - 1);
     EXPECT_FALSE(candidatePath(directory.c_str(), fits.c_str(), "mpeg", path));
-    const std::string longName(MOVIE_PATH_CAPACITY + 20, 'n');
+    const std::string longName(kMoviePathCapacity + 20, 'n');
     EXPECT_FALSE(candidatePath("", longName.c_str(), "vob", path));
     EXPECT_FALSE(candidatePath(longName.c_str(), "intro0042.dat", "vob", path));
 }
