@@ -2,6 +2,7 @@
 #include "Game.h"
 
 #include "CfgParsr.h"
+#include "DialogText.h"
 #include "FileIo.h"
 #include "FileXFer.h"
 #include "GameSpace.h"
@@ -153,12 +154,7 @@ void removeProgramGroupFrom(char* programs) {
 
 // --- Install Game dialog ---
 
-struct ControlText {
-    int control;
-    TextId text;
-};
-
-constexpr ControlText INSTALL_GAME_TEXTS[] = {
+constexpr ItemText INSTALL_GAME_TEXTS[] = {
     {IDC_REQUIRED_LABEL, TEXT_REQUIRED_BYTES_LABEL},
     {IDC_AVAILABLE_LABEL, TEXT_AVAILABLE_BYTES_LABEL},
     {IDC_INSTALL_TO_LABEL, TEXT_INSTALL_TO_LABEL},
@@ -188,10 +184,7 @@ void closeInstallGame(HWND dialog, INT_PTR result) {
 
 void onInstallGameInit(HWND dialog) {
     HwndStack::push(dialog);
-    SetWindowTextA(dialog, translate(TEXT_INSTALL_GAME_TITLE));
-    for (const ControlText& entry : INSTALL_GAME_TEXTS) {
-        SetDlgItemTextA(dialog, entry.control, translate(entry.text));
-    }
+    setDialogTexts(dialog, TEXT_INSTALL_GAME_TITLE, INSTALL_GAME_TEXTS);
     Game::findDefaultInstallPath(installPath, INSTALL_PATH_CAPACITY);
     showSpaceFields(dialog);
     createDesktopIcon = false;

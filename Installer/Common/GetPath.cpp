@@ -1,6 +1,7 @@
 // GetPath: the Change the Install Directory dialog, browsing folders or taking a typed path.
 #include "GetPath.h"
 
+#include "DialogText.h"
 #include "HwndStck.h"
 #include "Misc.h"
 #include "PathText.h"
@@ -103,12 +104,15 @@ void listPath(HWND dialog, const char* path, bool report) {
     SetDlgItemTextA(dialog, IDC_PATH_EDIT, shownPath);
 }
 
+constexpr ItemText kChangeDirectoryTexts[] = {
+    {IDOK, TEXT_CHANGE_DIRECTORY_OK},
+    {IDCANCEL, TEXT_CHANGE_DIRECTORY_CANCEL},
+};
+
 void onInitDialog(HWND dialog) {
     HwndStack::push(dialog);
     centerWindow(dialog);
-    SetWindowTextA(dialog, translate(TEXT_CHANGE_DIRECTORY_TITLE));
-    SetDlgItemTextA(dialog, IDOK, translate(TEXT_CHANGE_DIRECTORY_OK));
-    SetDlgItemTextA(dialog, IDCANCEL, translate(TEXT_CHANGE_DIRECTORY_CANCEL));
+    setDialogTexts(dialog, TEXT_CHANGE_DIRECTORY_TITLE, kChangeDirectoryTexts);
     listPath(dialog, acceptedPath, true);
 }
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 // Candidate paths (source path and file name) are shorter than this.
-constexpr std::size_t CD_CANDIDATE_CAPACITY = 256;
+constexpr std::size_t kCdCandidateCapacity = 256;
 
-// True when the file was found; path (null, or CD_CANDIDATE_CAPACITY bytes at least) then
+// True when the file was found; path (null, or kCdCandidateCapacity bytes at least) then
 // holds its full path, and otherwise the empty text. False when the user cancels the dialog.
 bool findFileOnCd(const char* fileName, char* path);

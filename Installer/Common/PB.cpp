@@ -1,6 +1,7 @@
 // PB: the progress window of the install, shown disabled while files are copied.
 #include "PB.h"
 
+#include "DialogText.h"
 #include "Misc.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -28,10 +29,13 @@ void onInitDialog(HWND window) {
 
 // Returns 0 for everything, so that the system gives no control the focus.
 INT_PTR CALLBACK progressProc(HWND window, UINT message, WPARAM, LPARAM) {
-    if (message == WM_INITDIALOG) {
+    switch (message) {
+    case WM_INITDIALOG:
         onInitDialog(window);
+        return 0;
+    default:
+        return 0;
     }
-    return 0;
 }
 
 } // namespace
@@ -67,7 +71,7 @@ void PB::setFileName(const char* name) {
         SetWindowTextA(label, name);
     }
     if (dialog != nullptr) {
-        SetDlgItemTextA(dialog, IDC_PROGRESS_HEADING, translate(TEXT_PROGRESS_HEADING));
+        setItemText(dialog, IDC_PROGRESS_HEADING, TEXT_PROGRESS_HEADING);
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\Translate";
 constexpr const char* kFileName = "install.iff";
 constexpr DWORD kPathCapacity = 260;
-static_assert(kPathCapacity >= CD_CANDIDATE_CAPACITY, "the CD search writes its path here");
+static_assert(kPathCapacity >= kCdCandidateCapacity, "the CD search writes its path here");
 
 // Writes text behind the first used characters of path; false when it does not fit.
 bool appendPath(char* path, std::size_t used, const char* text) {

@@ -1,12 +1,14 @@
 // Launcher: the main window with its picture and buttons, the DirectX notice, and their commands.
 #include "Launcher.h"
 
+#include "DialogText.h"
 #include "DirectXVersion.h"
 #include "FileIo.h"
 #include "Game.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
 #include "Misc.h"
+#include "PalettePicture.h"
 #include "RegGame.h"
 #include "Registry.h"
 #include "TextIds.h"
@@ -26,36 +28,24 @@ namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Launcher\\Launcher";
 
-constexpr const char* DIRECTX_KEY = "SOFTWARE\\Microsoft\\DirectX";
-constexpr const char* PRODUCT_WEB_SITE = STARLANCE_WEB_SITE;
-constexpr const char* README_FILE = "readme.txt";
-constexpr const char* MANUAL_FILE = "Dark_Tide.hlp";
-constexpr const char* OPENGL_SETUP = "OGLsetup.exe";
-constexpr const char* DIRECTX_SETUP = "DxSetup\\Setup.exe";
-constexpr const char* DIRECTX_SETUP_ARGUMENTS = "DirectX v5.0 Setup";
-constexpr std::int32_t FOLDER_BUFFER = 260;
-constexpr std::int32_t FOLDER_EXTRA = 12;
-constexpr std::size_t PALETTE_BUFFER = 1032;
-constexpr std::size_t NOTICE_TEXT = 256;
+constexpr const char* kDirectXKey = "SOFTWARE\\Microsoft\\DirectX";
+constexpr const char* kProductWebSite = STARLANCE_WEB_SITE;
+constexpr const char* kReadmeFile = "readme.txt";
+constexpr const char* kManualFile = "Dark_Tide.hlp";
+constexpr const char* kOpenGlSetup = "OGLsetup.exe";
+constexpr const char* kDirectXSetup = "DxSetup\\Setup.exe";
+constexpr const char* kDirectXSetupArguments = "DirectX v5.0 Setup";
+constexpr std::int32_t kFolderBuffer = 260;
+constexpr std::int32_t kFolderExtra = 12;
+constexpr std::size_t kNoticeTextCapacity = 256;
 
 HWND mainWindowHandle = nullptr;
 bool uninstallRequested = false;
 
-struct PictureState {
-    HWND item = nullptr;
-    HPALETTE palette = nullptr;
-    const BITMAPINFO* bitmap = nullptr;
-    const void* bits = nullptr;
-    WNDPROC previousProc = nullptr;
-    bool paletteDirty = true;
-} picture;
+PalettePicture picture;
 
 // Captions of the main window's items, in the order they are set.
-struct ItemText {
-    int item;
-    TextId text;
-};
-constexpr ItemText MAIN_ITEM_TEXTS[] = {
+constexpr ItemText kMainItemTexts[] = {
     {IDC_INSTALL_PLAY, TEXT_INSTALL_PLAY_BUTTON},
     {IDC_UNINSTALL, TEXT_UNINSTALL_BUTTON},
     {IDC_VIEW_README, TEXT_README_BUTTON},
@@ -66,55 +56,10 @@ constexpr ItemText MAIN_ITEM_TEXTS[] = {
     {IDC_READ_MANUAL, TEXT_MANUAL_BUTTON},
     {IDCANCEL, TEXT_QUIT_BUTTON},
 };
-
-void setItemText(HWND dialog, int item, TextId text) {
-    SetDlgItemTextA(dialog, item, translate(text));
-}
-
-void enableItem(HWND dialog, int item, bool enabled) {
-    if (HWND control = GetDlgItem(dialog, item)) {
-        EnableWindow(control, enabled);
-    }
-}
-
-std::uint32_t colourCount(const BITMAPINFOHEADER& header) {
-    return header.biClrUsed != 0 ? header.biClrUsed : 1u << (header.biBitCount & 0x1F);
-}
-
-// Builds the logical palette of the locked bitmap's colour table.
-HPALETTE createPaletteOf(const BITMAPINFO* bitmap, std::uint32_t colours) {
-    auto* buffer = NEW unsigned char[PALETTE_BUFFER];
-    auto* logical = reinterpret_cast<LOGPALETTE*>(buffer);
-    const std::uint32_t entries = colours < 256 ? colours : 256;
-    logical->palVersion = 0x300;
-    logical->palNumEntries = static_cast<WORD>(entries);
-    for (std::uint32_t i = 0; i < entries; ++i) {
-        const RGBQUAD& colour = bitmap->bmiColors[i];
-        logical->palPalEntry[i] = {colour.rgbRed, colour.rgbGreen, colour.rgbBlue, 0};
-    }
-    HPALETTE palette = CreatePalette(logical);
-    trackedDelete(buffer);
-    return palette;
-}
-
-// With no window, the screen's context.
-void realizePaletteIn(HWND window) {
-    HDC context = GetDC(window);
-    HPALETTE previous = SelectPalette(context, picture.palette, FALSE);
-    const UINT changed = RealizePalette(context);
-    if (changed != 0 && changed != GDI_ERROR) {
-        UpdateColors(context);
-    }
-    SelectPalette(context, previous, FALSE);
-    ReleaseDC(window, context);
-}
-
-void onPaletteChanged(HWND changedBy) {
-    if (changedBy == mainWindowHandle || changedBy == picture.item || picture.palette == nullptr) {
-        return;
-    }
-    realizePaletteIn(picture.item);
-}
+constexpr ItemText kNoticeItemTexts[] = {
+    {IDOK, TEXT_OPENGL_BUTTON},
+    {IDCANCEL, TEXT_QUIT_BUTTON},
+};
 
 // NT only restarts for a process that holds the shutdown privilege.
 void enableShutdownPrivilege() {
@@ -154,7 +99,7 @@ bool Launcher::run() {
 
 bool Launcher::isDirectXCurrent() {
     Registry key;
-    if (!key.open(HKEY_LOCAL_MACHINE, DIRECTX_KEY, KEY_ALL_ACCESS)) {
+    if (!key.open(HKEY_LOCAL_MACHINE, kDirectXKey, KEY_ALL_ACCESS)) {
         return false;
     }
     bool current = false;
@@ -178,41 +123,26 @@ void Launcher::initMainWindow() {
     HwndStack::push(mainWindowHandle);
     resetPicture();
     initPicture();
-    SetWindowTextA(mainWindowHandle, translate(TEXT_LAUNCHER_TITLE));
-    for (const ItemText& itemText : MAIN_ITEM_TEXTS) {
-        setItemText(mainWindowHandle, itemText.item, itemText.text);
-    }
+    setDialogTexts(mainWindowHandle, TEXT_LAUNCHER_TITLE, kMainItemTexts);
     refreshButtons();
     centerWindow(mainWindowHandle);
     ShowWindow(mainWindowHandle, SW_SHOWNORMAL);
 }
 
 void Launcher::resetPicture() {
-    picture = PictureState{};
+    picture = PalettePicture{};
 }
 
 void Launcher::initPicture() {
-    picture.item = GetDlgItem(mainWindowHandle, IDC_PICTURE);
-    HRSRC resource =
-        FindResourceA(instanceHandle(), MAKEINTRESOURCEA(IDB_LAUNCHER_SIDE), RT_BITMAP);
-    HGLOBAL loaded = resource != nullptr ? LoadResource(instanceHandle(), resource) : nullptr;
-    picture.bitmap =
-        loaded != nullptr ? static_cast<const BITMAPINFO*>(LockResource(loaded)) : nullptr;
-    if (picture.bitmap == nullptr) {
+    picture.window = GetDlgItem(mainWindowHandle, IDC_PICTURE);
+    const BITMAPINFO* bitmap = lockPaletteBitmap(instanceHandle(), IDB_LAUNCHER_SIDE);
+    if (bitmap == nullptr) {
         return;
     }
-    const BITMAPINFOHEADER& header = picture.bitmap->bmiHeader;
-    const std::uint32_t colours = colourCount(header);
-    picture.bits = reinterpret_cast<const unsigned char*>(picture.bitmap) + header.biSize +
-                   colours * sizeof(RGBQUAD);
-    picture.palette = createPaletteOf(picture.bitmap, colours);
-    if (picture.item != nullptr) {
-        picture.previousProc =
-            reinterpret_cast<WNDPROC>(GetWindowLongPtrA(picture.item, GWLP_WNDPROC));
-        if (picture.previousProc != nullptr) {
-            SetWindowLongPtrA(picture.item, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pictureProc));
-        }
-    }
+    auto* buffer = NEW unsigned char[kPaletteBufferBytes];
+    loadPicture(picture, bitmap, reinterpret_cast<LOGPALETTE*>(buffer));
+    trackedDelete(buffer);
+    hookPicture(picture, pictureProc);
 }
 
 void Launcher::refreshButtons() {
@@ -234,7 +164,7 @@ void Launcher::refreshButtons() {
     }
     enableItem(mainWindowHandle, IDC_UNINSTALL, installedOnly);
     enableItem(mainWindowHandle, IDC_SELECT_VIDEO, installedOnly);
-    if (!pathExists(DIRECTX_SETUP)) {
+    if (!pathExists(kDirectXSetup)) {
         enableItem(mainWindowHandle, IDC_DIRECTX_SETUP, false);
     }
 }
@@ -242,35 +172,27 @@ void Launcher::refreshButtons() {
 INT_PTR CALLBACK Launcher::mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        mainWindowHandle = dialog;
-        initMainWindow();
-        return FALSE;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(mainWindowHandle, &paint);
-        EndPaint(mainWindowHandle, &paint);
-        SetFocus(mainWindowHandle);
-        return TRUE;
-    }
+        return onInitDialog(dialog);
+    case WM_PAINT:
+        return paintAndTakeFocus(dialog);
     case WM_ACTIVATE:
-        if (reinterpret_cast<HWND>(lParam) != mainWindowHandle && LOWORD(wParam) == WA_ACTIVE) {
-            InvalidateRect(mainWindowHandle, nullptr, FALSE);
-            UpdateWindow(mainWindowHandle);
-        }
-        return TRUE;
+        return repaintWhenActivated(dialog, wParam, reinterpret_cast<HWND>(lParam));
     case WM_QUERYNEWPALETTE:
-        picture.paletteDirty = true;
-        InvalidateRect(mainWindowHandle, nullptr, TRUE);
-        return FALSE;
+        return repaintForNewPalette(dialog, &picture, 1);
     case WM_PALETTECHANGED:
-        onPaletteChanged(reinterpret_cast<HWND>(wParam));
-        return TRUE;
+        return realizeAfterPaletteChange(dialog, reinterpret_cast<HWND>(wParam), &picture, 1);
     case WM_COMMAND:
         runCommand(dialog, LOWORD(wParam));
         return FALSE;
     default:
         return FALSE;
     }
+}
+
+INT_PTR Launcher::onInitDialog(HWND dialog) {
+    mainWindowHandle = dialog;
+    initMainWindow();
+    return FALSE;
 }
 
 bool Launcher::runCommand(HWND dialog, int command) {
@@ -342,70 +264,61 @@ void Launcher::close() {
 }
 
 LRESULT CALLBACK Launcher::pictureProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) {
-        return CallWindowProcA(picture.previousProc, item, message, wParam, lParam);
-    }
-    RECT client;
-    GetClientRect(item, &client);
-    PAINTSTRUCT paint;
-    HDC context = BeginPaint(item, &paint);
-    if (picture.palette != nullptr) {
-        SelectPalette(context, picture.palette, FALSE);
-    }
-    if (picture.paletteDirty) {
-        picture.paletteDirty = false;
-        RealizePalette(context);
-    }
-    if (picture.bitmap != nullptr) {
-        const BITMAPINFOHEADER& header = picture.bitmap->bmiHeader;
-        StretchDIBits(context, 0, 0, client.right, client.bottom, 0, 0, header.biWidth,
-                      header.biHeight, picture.bits, picture.bitmap, DIB_RGB_COLORS, SRCCOPY);
-    }
-    EndPaint(item, &paint);
-    return 1;
+    return pictureWindowMessage(&picture, item, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Launcher::noticeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) {
-        SetWindowTextA(dialog, translate(TEXT_NOTICE_TITLE));
-        setItemText(dialog, IDOK, TEXT_OPENGL_BUTTON);
-        setItemText(dialog, IDCANCEL, TEXT_QUIT_BUTTON);
-        char text[NOTICE_TEXT];
-        std::snprintf(text, sizeof text, "%s %s", translate(TEXT_NOTICE_1),
-                      translate(TEXT_NOTICE_2));
-        SetDlgItemTextA(dialog, IDC_NOTICE_TEXT, text);
-    } else if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        ShellExecuteA(dialog, "open", PRODUCT_WEB_SITE, nullptr, nullptr, SW_SHOWNORMAL);
+    switch (message) {
+    case WM_INITDIALOG:
+        onNoticeInit(dialog);
+        return FALSE;
+    case WM_COMMAND:
+        onNoticeCommand(dialog, LOWORD(wParam));
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void Launcher::onNoticeInit(HWND dialog) {
+    setDialogTexts(dialog, TEXT_NOTICE_TITLE, kNoticeItemTexts);
+    char text[kNoticeTextCapacity];
+    std::snprintf(text, sizeof text, "%s %s", translate(TEXT_NOTICE_1), translate(TEXT_NOTICE_2));
+    SetDlgItemTextA(dialog, IDC_NOTICE_TEXT, text);
+}
+
+void Launcher::onNoticeCommand(HWND dialog, int command) {
+    if (command == IDOK) {
+        ShellExecuteA(dialog, "open", kProductWebSite, nullptr, nullptr, SW_SHOWNORMAL);
         EndDialog(dialog, 0);
-    } else if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    } else if (command == IDCANCEL) {
         EndDialog(dialog, 0);
     }
-    return FALSE;
 }
 
 void Launcher::viewReadme() {
-    if (pathExists(README_FILE)) {
-        ShellExecuteA(mainWindowHandle, "open", README_FILE, nullptr, nullptr, SW_SHOWNORMAL);
+    if (pathExists(kReadmeFile)) {
+        ShellExecuteA(mainWindowHandle, "open", kReadmeFile, nullptr, nullptr, SW_SHOWNORMAL);
     }
 }
 
 void Launcher::viewManual() {
-    if (pathExists(MANUAL_FILE)) {
-        ShellExecuteA(mainWindowHandle, nullptr, MANUAL_FILE, nullptr, nullptr, SW_SHOWNORMAL);
+    if (pathExists(kManualFile)) {
+        ShellExecuteA(mainWindowHandle, nullptr, kManualFile, nullptr, nullptr, SW_SHOWNORMAL);
     } else {
         messageTextArgs(translate(TEXT_NOTICE_TITLE), MB_OK, "%s", translate(TEXT_MANUAL_MISSING));
     }
 }
 
 void Launcher::calibrateJoystick() {
-    std::int32_t programCapacity = FOLDER_BUFFER;
+    std::int32_t programCapacity = kFolderBuffer;
     char* program = NEW char[programCapacity];
-    std::int32_t appletCapacity = FOLDER_BUFFER;
+    std::int32_t appletCapacity = kFolderBuffer;
     char* applet = nullptr;
-    if (getWindowsDirectory(program, programCapacity, FOLDER_EXTRA)) {
+    if (getWindowsDirectory(program, programCapacity, kFolderExtra)) {
         std::strcat(program, "Control.exe");
         applet = NEW char[appletCapacity];
-        if (getSystemDirectory(applet, appletCapacity, FOLDER_EXTRA)) {
+        if (getSystemDirectory(applet, appletCapacity, kFolderExtra)) {
             std::strcat(applet, "joy.cpl");
             execute(program, applet, mainWindowHandle, false, nullptr);
         }
@@ -416,7 +329,7 @@ void Launcher::calibrateJoystick() {
 
 void Launcher::openGlSetup() {
     const HINSTANCE result =
-        ShellExecuteA(mainWindowHandle, "open", OPENGL_SETUP, nullptr, nullptr, SW_SHOWNORMAL);
+        ShellExecuteA(mainWindowHandle, "open", kOpenGlSetup, nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
         messageBox(translate(TEXT_OPENGL_FAILED), translate(TEXT_OPENGL_FAILED_CAPTION),
                    MB_ICONEXCLAMATION);
@@ -425,8 +338,8 @@ void Launcher::openGlSetup() {
 
 void Launcher::directXSetup() {
     DWORD exitCode = 0;
-    if (pathExists(DIRECTX_SETUP)) {
-        execute(DIRECTX_SETUP, DIRECTX_SETUP_ARGUMENTS, mainWindowHandle, true, &exitCode);
+    if (pathExists(kDirectXSetup)) {
+        execute(kDirectXSetup, kDirectXSetupArguments, mainWindowHandle, true, &exitCode);
     } else {
         messageTextArgs(translate(TEXT_DIRECTX_MISSING_CAPTION), MB_OK, "%s",
                         translate(TEXT_DIRECTX_MISSING));

@@ -32,6 +32,9 @@ public:
     static void directXSetup();
 
 private:
+    static INT_PTR onInitDialog(HWND dialog);
+    static void onNoticeInit(HWND dialog);
+    static void onNoticeCommand(HWND dialog, int command);
     static void initMainWindow();
     static void resetPicture();
     static void initPicture();

@@ -2,6 +2,7 @@
 // Video Card Selection dialog or automatically after an install.
 #include "Video.h"
 
+#include "DialogText.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
 #include "Misc.h"
@@ -166,12 +167,11 @@ void showRecordedCard(HWND comboBox) {
     }
 }
 
-void setCaptions(HWND dialog) {
-    SetWindowTextA(dialog, translate(TEXT_VIDEO_TITLE));
-    SetDlgItemTextA(dialog, IDC_VIDEO_LABEL, translate(TEXT_VIDEO_LABEL));
-    SetDlgItemTextA(dialog, IDOK, translate(TEXT_VIDEO_OK));
-    SetDlgItemTextA(dialog, IDCANCEL, translate(TEXT_VIDEO_CANCEL));
-}
+constexpr ItemText kVideoTexts[] = {
+    {IDC_VIDEO_LABEL, TEXT_VIDEO_LABEL},
+    {IDOK, TEXT_VIDEO_OK},
+    {IDCANCEL, TEXT_VIDEO_CANCEL},
+};
 
 void onCommand(HWND dialog, int command) {
     switch (command) {
@@ -251,7 +251,7 @@ void Video::initDialog(HWND dialog) {
     openDialog = dialog;
     centerWindow(dialog);
     HwndStack::push(dialog);
-    setCaptions(dialog);
+    setDialogTexts(dialog, TEXT_VIDEO_TITLE, kVideoTexts);
     reset();
     buildList(GetDlgItem(dialog, IDC_VIDEO_CARD));
 }
@@ -266,12 +266,13 @@ INT_PTR CALLBACK Video::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     switch (message) {
     case WM_INITDIALOG:
         initDialog(dialog);
-        break;
+        return FALSE;
     case WM_COMMAND:
         onCommand(dialog, LOWORD(wParam));
-        break;
+        return FALSE;
+    default:
+        return FALSE;
     }
-    return FALSE;
 }
 
 void Video::reset() {

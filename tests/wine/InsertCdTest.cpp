@@ -123,7 +123,7 @@ protected:
         return found;
     }
 
-    char path[CD_CANDIDATE_CAPACITY] = "(untouched)";
+    char path[kCdCandidateCapacity] = "(untouched)";
 };
 
 TEST_F(InsertCdTest, TheFileOnTheSourcePathIsTakenAsItIs) {

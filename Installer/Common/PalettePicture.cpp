@@ -1,0 +1,137 @@
+// Pictures of the launcher's windows, painted from palette bitmap resources.
+#include "PalettePicture.h"
+
+namespace {
+
+// Only the low five bits of the bit count are used.
+std::uint32_t colourCount(const BITMAPINFOHEADER& header) {
+    return header.biClrUsed != 0 ? header.biClrUsed : 1u << (header.biBitCount & 0x1F);
+}
+
+// The resource is ours, but it is still checked before anything is read from it.
+bool isPaletteBitmap(const BITMAPINFOHEADER* header, DWORD resourceSize) {
+    if (resourceSize < sizeof(BITMAPINFOHEADER) || header->biSize < sizeof(BITMAPINFOHEADER) ||
+        header->biSize > resourceSize || header->biCompression != BI_RGB || header->biWidth <= 0 ||
+        header->biHeight <= 0 ||
+        (header->biBitCount != 1 && header->biBitCount != 4 && header->biBitCount != 8) ||
+        colourCount(*header) > kMaxPaletteColours) {
+        return false;
+    }
+    const std::uint64_t rowBytes =
+        ((std::uint64_t(header->biWidth) * header->biBitCount + 31) / 32) * 4;
+    const std::uint64_t needed = std::uint64_t(header->biSize) + 4ull * colourCount(*header) +
+                                 rowBytes * std::uint64_t(header->biHeight);
+    return needed <= resourceSize;
+}
+
+void realizePaletteIn(HWND window, HPALETTE palette) {
+    HDC dc = GetDC(window);
+    HPALETTE previous = SelectPalette(dc, palette, FALSE);
+    const UINT changed = RealizePalette(dc);
+    if (changed != 0 && changed != GDI_ERROR) {
+        UpdateColors(dc);
+    }
+    SelectPalette(dc, previous, FALSE);
+    ReleaseDC(window, dc);
+}
+
+} // namespace
+
+const BITMAPINFO* lockPaletteBitmap(HMODULE module, int id) {
+    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), RT_BITMAP);
+    HGLOBAL loaded = resource != nullptr ? LoadResource(module, resource) : nullptr;
+    const auto* bitmap =
+        static_cast<const BITMAPINFO*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (bitmap == nullptr ||
+        !isPaletteBitmap(&bitmap->bmiHeader, SizeofResource(module, resource))) {
+        return nullptr;
+    }
+    return bitmap;
+}
+
+void loadPicture(PalettePicture& picture, const BITMAPINFO* bitmap, LOGPALETTE* logical) {
+    const std::uint32_t colours = colourCount(bitmap->bmiHeader);
+    picture.bitmap = bitmap;
+    picture.bits = reinterpret_cast<const BYTE*>(bitmap) + bitmap->bmiHeader.biSize +
+                   colours * sizeof(RGBQUAD);
+    const std::uint32_t entries = colours < kMaxPaletteColours ? colours : kMaxPaletteColours;
+    logical->palVersion = 0x300;
+    logical->palNumEntries = static_cast<WORD>(entries);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const RGBQUAD& colour = bitmap->bmiColors[i];
+        logical->palPalEntry[i] = PALETTEENTRY{colour.rgbRed, colour.rgbGreen, colour.rgbBlue, 0};
+    }
+    picture.palette = CreatePalette(logical);
+}
+
+void hookPicture(PalettePicture& picture, WNDPROC proc) {
+    picture.previousProc =
+        reinterpret_cast<WNDPROC>(GetWindowLongPtrA(picture.window, GWLP_WNDPROC));
+    if (picture.previousProc != nullptr) {
+        SetWindowLongPtrA(picture.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    }
+}
+
+LRESULT pictureWindowMessage(PalettePicture* picture, HWND window, UINT message, WPARAM wParam,
+                             LPARAM lParam) {
+    if (picture == nullptr || picture->previousProc == nullptr) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    if (message != WM_PAINT || picture->bitmap == nullptr) {
+        return CallWindowProcA(picture->previousProc, window, message, wParam, lParam);
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (picture->palette != nullptr) {
+        SelectPalette(dc, picture->palette, FALSE);
+    }
+    if (picture->realizePending) {
+        picture->realizePending = false;
+        RealizePalette(dc);
+    }
+    const BITMAPINFOHEADER& header = picture->bitmap->bmiHeader;
+    StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, header.biWidth, header.biHeight,
+                  picture->bits, picture->bitmap, DIB_RGB_COLORS, SRCCOPY);
+    EndPaint(window, &paint);
+    return 1;
+}
+
+INT_PTR paintAndTakeFocus(HWND dialog) {
+    PAINTSTRUCT paint;
+    BeginPaint(dialog, &paint);
+    EndPaint(dialog, &paint);
+    SetFocus(dialog);
+    return TRUE;
+}
+
+INT_PTR repaintWhenActivated(HWND dialog, WPARAM state, HWND previous) {
+    if (LOWORD(state) == WA_ACTIVE && previous != dialog) {
+        InvalidateRect(dialog, nullptr, FALSE);
+        UpdateWindow(dialog);
+    }
+    return TRUE;
+}
+
+// Each picture realises its palette as it repaints.
+INT_PTR repaintForNewPalette(HWND dialog, PalettePicture* pictures, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        pictures[i].realizePending = true;
+    }
+    InvalidateRect(dialog, nullptr, TRUE);
+    return FALSE;
+}
+
+INT_PTR realizeAfterPaletteChange(HWND dialog, HWND changer, const PalettePicture* pictures,
+                                  std::size_t count) {
+    if (changer == dialog) {
+        return TRUE;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (pictures[i].window != changer && pictures[i].palette != nullptr) {
+            realizePaletteIn(pictures[i].window, pictures[i].palette);
+        }
+    }
+    return TRUE;
+}
