@@ -12,6 +12,7 @@
 #include "PB.h"
 #include "PathText.h"
 #include "RegGame.h"
+#include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "resource.h"
@@ -93,11 +94,9 @@ bool appendFolder(char* path, std::size_t capacity, const char* part) {
 // The Windows directory with one trailing backslash; false when unreadable or too long.
 bool windowsDirectory(char* destination, std::size_t capacity) {
     std::int32_t size = WINDOWS_DIRECTORY_CAPACITY;
-    char* folder = NEW char[size];
-    const bool read =
-        getWindowsDirectory(folder, size, 0) && joinInto(destination, capacity, folder, "");
-    trackedDelete(folder);
-    return read;
+    Tracked<char> folder(NEW char[size]);
+    return getWindowsDirectory(folder.replaceable(), size, 0) &&
+           joinInto(destination, capacity, folder.get(), "");
 }
 
 // --- Where the shortcuts go ---
@@ -115,11 +114,9 @@ constexpr ShortcutFolder DESKTOP_FOLDER{CSIDL_COMMON_DESKTOPDIRECTORY, TEXT_DESK
 
 bool windowsShortcutFolder(const ShortcutFolder& folder, char* destination, std::size_t capacity) {
     std::int32_t size = WINDOWS_DIRECTORY_CAPACITY;
-    char* below = NEW char[size];
-    const bool found = getWindowsSubdirectory(below, size, 0, folder.windowsSubfolder) &&
-                       joinInto(destination, capacity, below, "");
-    trackedDelete(below);
-    return found;
+    Tracked<char> below(NEW char[size]);
+    return getWindowsSubdirectory(below.replaceable(), size, 0, folder.windowsSubfolder) &&
+           joinInto(destination, capacity, below.get(), "");
 }
 
 // The shell's folder with one trailing backslash; the Windows-directory one when the shell
@@ -444,8 +441,8 @@ bool findGameFolder(const char* root, char* name, std::size_t capacity) {
     char pattern[16];
     joinInto(pattern, sizeof pattern, root, "game*.");
     WIN32_FIND_DATAA entry;
-    HANDLE listing = FindFirstFileA(pattern, &entry);
-    if (listing == INVALID_HANDLE_VALUE) {
+    const FindHandle listing(FindFirstFileA(pattern, &entry));
+    if (!listing) {
         return false;
     }
     bool found = false;
@@ -454,24 +451,40 @@ bool findGameFolder(const char* root, char* name, std::size_t capacity) {
             (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
             (lstrcmpiA(entry.cFileName, "game") == 0 || lstrcmpiA(entry.cFileName, "games") == 0) &&
             joinInto(name, capacity, entry.cFileName, "");
-    } while (!found && FindNextFileA(listing, &entry));
-    FindClose(listing);
+    } while (!found && FindNextFileA(listing.get(), &entry));
     return found;
+}
+
+// Deletes each file of folder that search lists and pattern matches, with the folders it empties;
+// false when none matched. The listing is closed on return, so that the folder can go next.
+bool deleteListedMatches(const char* search, const char* folder, const char* pattern) {
+    WIN32_FIND_DATAA found;
+    const FindHandle find(FindFirstFileA(search, &found));
+    if (!find) {
+        return false;
+    }
+    bool matched = false;
+    do {
+        char file[INSTALL_PATH_CAPACITY];
+        if (matchesPattern(found.cFileName, pattern) &&
+            joinInto(file, sizeof file, folder, found.cFileName)) {
+            matched = true;
+            FileTransfer::deleteFile(file, true, false);
+        }
+    } while (FindNextFileA(find.get(), &found));
+    return matched;
 }
 
 } // namespace
 
 bool Game::install() {
-    installPath = NEW char[INSTALL_PATH_CAPACITY];
+    const Tracked<char> chosenPath(NEW char[INSTALL_PATH_CAPACITY]);
+    installPath = chosenPath.get();
     installPath[0] = '\0';
-    char* scriptPath = NEW char[INSTALL_WORK_CAPACITY];
-    char* groupScriptPath = NEW char[INSTALL_WORK_CAPACITY];
-    char* groupFolder = NEW char[INSTALL_WORK_CAPACITY];
-    const bool installed = installWith(scriptPath, groupScriptPath, groupFolder);
-    trackedDelete(groupFolder);
-    trackedDelete(groupScriptPath);
-    trackedDelete(scriptPath);
-    trackedDelete(installPath);
+    const Tracked<char> scriptPath(NEW char[INSTALL_WORK_CAPACITY]);
+    const Tracked<char> groupScriptPath(NEW char[INSTALL_WORK_CAPACITY]);
+    const Tracked<char> groupFolder(NEW char[INSTALL_WORK_CAPACITY]);
+    const bool installed = installWith(scriptPath.get(), groupScriptPath.get(), groupFolder.get());
     installPath = nullptr;
     return installed;
 }
@@ -607,17 +620,16 @@ void Game::removeDesktopLink() {
 
 // From the shell's programs folder, and from where earlier builds put it.
 void Game::removeProgramGroup() {
-    char* folder = NEW char[INSTALL_WORK_CAPACITY];
-    if (shortcutFolder(PROGRAMS_FOLDER, folder, INSTALL_WORK_CAPACITY)) {
-        removeProgramGroupFrom(folder);
+    const Tracked<char> folder(NEW char[INSTALL_WORK_CAPACITY]);
+    if (shortcutFolder(PROGRAMS_FOLDER, folder.get(), INSTALL_WORK_CAPACITY)) {
+        removeProgramGroupFrom(folder.get());
     }
-    if (windowsShortcutFolder(PROGRAMS_FOLDER, folder, INSTALL_WORK_CAPACITY)) {
-        removeProgramGroupFrom(folder);
+    if (windowsShortcutFolder(PROGRAMS_FOLDER, folder.get(), INSTALL_WORK_CAPACITY)) {
+        removeProgramGroupFrom(folder.get());
     } else {
         messageBox("(GAME (3)) Could not get windows directory", "Icon Creation Error",
                    MB_OK | MB_ICONEXCLAMATION);
     }
-    trackedDelete(folder);
 }
 
 void Game::removeInstalledFiles() {
@@ -669,21 +681,7 @@ void Game::removeFilesByPattern(const char* pattern) {
     if (!joinInto(search, sizeof search, folder, pattern)) {
         return;
     }
-    bool matched = false;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(search, &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            char file[INSTALL_PATH_CAPACITY];
-            if (matchesPattern(found.cFileName, pattern) &&
-                joinInto(file, sizeof file, folder, found.cFileName)) {
-                matched = true;
-                FileTransfer::deleteFile(file, true, false);
-            }
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    if (!matched) {
+    if (!deleteListedMatches(search, folder, pattern)) {
         FileTransfer::deleteDirectoryPath(folder, false);
     }
 }
