@@ -4,11 +4,13 @@
 
 #include "HwndStck.h"
 #include "MemTrack.h"
+#include "Scoped.h"
 #include "TextFormat.h"
 #include "Translate.h"
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -98,11 +100,6 @@ bool waitForExitCode(HANDLE process, DWORD* exitCode) {
     return true;
 }
 
-void releaseMutex(HANDLE mutex) {
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-}
-
 bool isExcluded(std::int32_t index, std::int32_t excludedCount, const std::int32_t* excluded) {
     for (std::int32_t i = 0; i < excludedCount; ++i) {
         if (excluded[i] == index) {
@@ -153,52 +150,49 @@ std::int32_t execute(const char* program, const char* arguments, HWND window, bo
                         program);
         return EXECUTE_NO_FOLDER;
     }
-    char* folder = copyOfPrefix(program, static_cast<std::size_t>(lastBackslash - program) + 1);
-    char* commandLine = arguments != nullptr ? joinCommandLine(program, arguments) : nullptr;
+    const Tracked<char> folder(
+        copyOfPrefix(program, static_cast<std::size_t>(lastBackslash - program) + 1));
+    const Tracked<char> commandLine(arguments != nullptr ? joinCommandLine(program, arguments)
+                                                         : nullptr);
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    std::int32_t result = EXECUTE_STARTED;
-    if (!CreateProcessA(program, commandLine, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                        nullptr, folder, &startup, &process)) {
+    if (!CreateProcessA(program, commandLine.get(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                        nullptr, folder.get(), &startup, &process)) {
         messageTextArgs("(MISC (2)) Cannot execute file:", MB_OK, "%s, %d", program,
                         static_cast<int>(GetLastError()));
-        result = EXECUTE_FAILED;
-    } else {
-        const bool wasVisible = window != nullptr && IsWindowVisible(window);
-        if (wasVisible) {
-            ShowWindow(window, SW_HIDE);
-        }
-        if (wait && !waitForExitCode(process.hProcess, exitCode)) {
-            result = EXECUTE_FAILED;
-        }
-        if (wasVisible) {
-            ShowWindow(window, SW_SHOW);
-            InvalidateRect(window, nullptr, TRUE);
-            SetFocus(window);
-        }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        return EXECUTE_FAILED;
     }
-    trackedDelete(commandLine);
-    trackedDelete(folder);
+    const KernelHandle thread(process.hThread);
+    const KernelHandle started(process.hProcess);
+    std::int32_t result = EXECUTE_STARTED;
+    const bool wasVisible = window != nullptr && IsWindowVisible(window);
+    if (wasVisible) {
+        ShowWindow(window, SW_HIDE);
+    }
+    if (wait && !waitForExitCode(started.get(), exitCode)) {
+        result = EXECUTE_FAILED;
+    }
+    if (wasVisible) {
+        ShowWindow(window, SW_SHOW);
+        InvalidateRect(window, nullptr, TRUE);
+        SetFocus(window);
+    }
     return result;
 }
 
 HANDLE acquireSingleInstance(std::int32_t own, std::int32_t excludedCount,
                              const std::int32_t* excluded, bool showMessage) {
-    HANDLE held = nullptr;
+    HeldMutex held;
     bool foundRunning = false;
     for (std::int32_t index = 0; index < PROGRAM_MUTEX_COUNT && !foundRunning; ++index) {
         if (isExcluded(index, excludedCount, excluded)) {
             continue;
         }
-        HANDLE mutex = CreateMutexA(nullptr, TRUE, PROGRAM_MUTEX_NAMES[index]);
-        if (mutex == nullptr) {
-            if (held != nullptr) {
-                releaseMutex(held);
-            }
+        // Another program's entry is only probed: it is given up again at the end of its turn.
+        HeldMutex mutex(CreateMutexA(nullptr, TRUE, PROGRAM_MUTEX_NAMES[index]));
+        if (!mutex) {
             return nullptr;
         }
         foundRunning = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -207,16 +201,10 @@ HANDLE acquireSingleInstance(std::int32_t own, std::int32_t excludedCount,
                             PROGRAM_MUTEX_NAMES[index]);
         }
         if (index == own) {
-            held = mutex;
-        } else {
-            releaseMutex(mutex);
+            held = std::move(mutex);
         }
     }
-    if (held != nullptr && foundRunning) {
-        releaseMutex(held);
-        return nullptr;
-    }
-    return held;
+    return foundRunning ? nullptr : held.release();
 }
 
 bool getWindowsDirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra) {

@@ -6,6 +6,7 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "RegGame.h"
+#include "Scoped.h"
 #include "Translate.h"
 
 #include <cstdio>
@@ -21,7 +22,6 @@ constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_UNINSTALL = 1;
 
 HINSTANCE instance = nullptr;
-HANDLE instanceMutex = nullptr;
 
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -53,8 +53,8 @@ int WINAPI WinMain(HINSTANCE instanceGiven, HINSTANCE, LPSTR commandLine, int) {
     RegGame::load();
 
     const std::int32_t excluded[] = {DIRECTX_INSTALLER_MUTEX};
-    instanceMutex = acquireSingleInstance(LAUNCHER_MUTEX, 1, excluded, false);
-    if (instanceMutex == nullptr) {
+    HeldMutex instanceMutex(acquireSingleInstance(LAUNCHER_MUTEX, 1, excluded, false));
+    if (!instanceMutex) {
         return EXIT_NORMAL;
     }
     if (commandLine != nullptr && isAsciiLetter(commandLine[0])) {
@@ -62,15 +62,14 @@ int WINAPI WinMain(HINSTANCE instanceGiven, HINSTANCE, LPSTR commandLine, int) {
     }
     const bool uninstallRequested = Launcher::run();
 
-    char* uninstaller = uninstallerPath();
-    ReleaseMutex(instanceMutex);
-    CloseHandle(instanceMutex);
-    instanceMutex = nullptr;
+    Tracked<char> uninstaller(uninstallerPath());
+    // Given up before the uninstaller starts, so that it can take its own entry.
+    instanceMutex.reset();
     if (uninstallRequested) {
-        execute(uninstaller, nullptr, nullptr, false, nullptr);
+        execute(uninstaller.get(), nullptr, nullptr, false, nullptr);
         return EXIT_UNINSTALL;
     }
-    trackedDelete(uninstaller);
+    uninstaller.reset();
     RegGame::release();
     freeTranslations();
     HwndStack::pop();

@@ -7,6 +7,7 @@
 #include "Misc.h"
 #include "RegGame.h"
 #include "Registry.h"
+#include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
 
@@ -27,14 +28,9 @@ constexpr DWORD PARENT_EXIT_WAIT_MS = 30000;
 constexpr int EXIT_DONE = 0;
 constexpr int EXIT_FAILED = 2;
 
-HANDLE takeUninstallLock() {
+HeldMutex takeUninstallLock() {
     const std::int32_t excluded[] = {DIRECTX_INSTALLER_MUTEX};
-    return acquireSingleInstance(UNINSTALL_MUTEX, 1, excluded, false);
-}
-
-void releaseLock(HANDLE lock) {
-    ReleaseMutex(lock);
-    CloseHandle(lock);
+    return HeldMutex(acquireSingleInstance(UNINSTALL_MUTEX, 1, excluded, false));
 }
 
 // The folder of path without its trailing backslash, so that it survives command-line quoting.
@@ -48,11 +44,12 @@ void folderOf(const char* path, char* folder, std::size_t capacity) {
 // Copies this program to the temporary folder and starts the copy, which receives an inherited
 // delete-on-close handle to its own file: the file goes when the copy ends.
 int startTemporaryCopy() {
-    HANDLE lock = takeUninstallLock();
-    if (lock == nullptr) {
+    HeldMutex lock = takeUninstallLock();
+    if (!lock) {
         return EXIT_DONE;
     }
-    releaseLock(lock);
+    // Only a probe: the temporary copy takes the lock for its work.
+    lock.reset();
 
     char self[MAX_PATH];
     char temp[MAX_PATH];
@@ -70,35 +67,35 @@ int startTemporaryCopy() {
         return EXIT_FAILED;
     }
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    HANDLE ownFile = CreateFileA(copy, 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
-                                 OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    KernelHandle ownFile(CreateFileA(copy, 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
+                                     OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
 
     const std::size_t commandSize = std::strlen(copy) + std::strlen(folder) + 64;
-    char* commandLine = NEW char[commandSize];
-    std::snprintf(commandLine, commandSize, "\"%s\" %s %lu \"%s\"", copy, COPY_SWITCH,
+    const Tracked<char> commandLine(NEW char[commandSize]);
+    std::snprintf(commandLine.get(), commandSize, "\"%s\" %s %lu \"%s\"", copy, COPY_SWITCH,
                   static_cast<unsigned long>(GetCurrentProcessId()), folder);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(copy, commandLine, nullptr, nullptr, TRUE, 0, nullptr, temp,
-                                        &startup, &process);
-    trackedDelete(commandLine);
-    if (ownFile != INVALID_HANDLE_VALUE) {
-        CloseHandle(ownFile);
-    }
+    const BOOL started = CreateProcessA(copy, commandLine.get(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        temp, &startup, &process);
+    // The copy runs on its own; its handles are not needed here.
+    const KernelHandle thread(process.hThread);
+    const KernelHandle child(process.hProcess);
+    // Only the copy's handle keeps its file now: the file goes when the copy ends, or at once
+    // when it did not start.
+    ownFile.reset();
     if (!started) {
         DeleteFileA(copy);
         return EXIT_FAILED;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return EXIT_DONE;
 }
 
 void waitForProcessEnd(DWORD processId) {
-    if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId)) {
-        WaitForSingleObject(process, PARENT_EXIT_WAIT_MS);
-        CloseHandle(process);
+    const KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    if (process) {
+        WaitForSingleObject(process.get(), PARENT_EXIT_WAIT_MS);
     }
 }
 
@@ -164,8 +161,8 @@ void uninstallFolder(const char* folder, const char* installFolder) {
 // The work of the temporary copy: the installation's texts and record, then the uninstall.
 int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     waitForProcessEnd(launcherProcess);
-    HANDLE lock = takeUninstallLock();
-    if (lock == nullptr) {
+    const HeldMutex lock = takeUninstallLock();
+    if (!lock) {
         return EXIT_DONE;
     }
     char temp[MAX_PATH];
@@ -175,7 +172,6 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     // Leave the installation folder so that it can be removed.
     SetCurrentDirectoryA(temp);
     if (!texts) {
-        releaseLock(lock);
         return EXIT_DONE;
     }
     char folder[MAX_PATH + 2];
@@ -185,7 +181,6 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     }
     RegGame::release();
     freeTranslations();
-    releaseLock(lock);
     return EXIT_DONE;
 }
 
