@@ -180,24 +180,17 @@ const char* idToString(std::uint32_t id) {
 
 Iff::Iff()
     : root(newBlock(kRootId, false)), curBlock(nullptr), offset(nullptr), formStack{root},
-      stackDepth(1), fileData(nullptr), eofData(nullptr) {}
+      stackDepth(1), eofData(nullptr) {}
 
+// The blocks go first; the image they point into goes with the members.
 Iff::~Iff() {
     destroyBlocks(root);
-    releaseImage();
-}
-
-void Iff::releaseImage() {
-    trackedDelete(fileData);
-    fileData = nullptr;
-    eofData = nullptr;
 }
 
 void Iff::openImage(unsigned char* image, std::uint32_t length) {
     close();
-    releaseImage();
     curBlock = nullptr;
-    fileData = image;
+    fileData.reset(image);
     eofData = image + length;
     offset = image;
     parseImage();
@@ -234,10 +227,10 @@ void Iff::parseImage() {
     IffBlock* form = top;
     IffBlock* last = nullptr;
     // One past the image when the last chunk lacks its pad byte, which offset never passes.
-    std::uint64_t position = static_cast<std::uint64_t>(offset - fileData);
+    std::uint64_t position = static_cast<std::uint64_t>(offset - fileData.get());
     while (form != root) {
         const std::uint64_t end =
-            static_cast<std::uint64_t>(form->data - fileData) + form->size - kTypeBytes;
+            static_cast<std::uint64_t>(form->data - fileData.get()) + form->size - kTypeBytes;
         if (position >= end) {
             form->data = nullptr;
             last = form;
@@ -264,8 +257,8 @@ void Iff::parseImage() {
 }
 
 IffBlock* Iff::parseBlock() {
-    const unsigned at = static_cast<unsigned>(offset - fileData);
-    const unsigned fileLength = static_cast<unsigned>(eofData - fileData);
+    const unsigned at = static_cast<unsigned>(offset - fileData.get());
+    const unsigned fileLength = static_cast<unsigned>(eofData - fileData.get());
     const std::uint64_t left = static_cast<std::uint64_t>(eofData - offset);
     if (left < kHeaderBytes) {
         fatal("Iff block header at %u runs past the end of the file (%u bytes)", at, fileLength);

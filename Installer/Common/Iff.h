@@ -1,5 +1,7 @@
 // Iff: the chunked container of install.iff, read whole and navigated by id; also built, written.
 #pragma once
+#include "MemTrack.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -88,7 +90,6 @@ public:
     std::int32_t depth() const { return stackDepth; }
 
 private:
-    void releaseImage();
     void parseImage();
     IffBlock* parseBlock();
     IffBlock* currentForm() const { return formStack[stackDepth - 1]; }
@@ -107,7 +108,7 @@ private:
     unsigned char* offset;
     IffBlock* formStack[IFF_STACK_LIMIT];
     std::int32_t stackDepth;
-    unsigned char* fileData;
+    Tracked<unsigned char> fileData;
     unsigned char* eofData;
 };
 
