@@ -34,20 +34,17 @@ bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* 
 std::int64_t measureSource(const char* srcName) {
     const char* root = RegGame::sourcePath();
     const std::size_t size = std::strlen(root) + std::strlen(srcName) + 1;
-    char* path = NEW char[size];
-    joinInto(path, size, root, srcName);
+    const Tracked<char> path(NEW char[size]);
+    joinInto(path.get(), size, root, srcName);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    std::int64_t length = 0;
-    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
+    if (GetFileAttributesExA(path.get(), GetFileExInfoStandard, &data) &&
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        length = std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    } else {
-        FileIo file;
-        file.open(path, _O_RDONLY | _O_BINARY, true);
-        length = file.length();
-        file.close();
+        return std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     }
-    trackedDelete(path);
+    FileIo file;
+    file.open(path.get(), _O_RDONLY | _O_BINARY, true);
+    const std::int64_t length = file.length();
+    file.close();
     return length;
 }
 
@@ -256,11 +253,11 @@ bool ConfigParser::load(const char* path, bool computeSizes, bool mustExist) {
         fatal("(CFGP (3)) ConfigParser::load file '%s' too long", path);
     }
     const std::int32_t length = std::int32_t(file.length());
-    char* text = NEW char[std::size_t(length) + 2];
-    const std::int32_t got = file.read(text, length);
+    const Tracked<char> text(NEW char[std::size_t(length) + 2]);
+    const std::int32_t got = file.read(text.get(), length);
     file.close();
     ScriptError error{};
-    if (!scan(text, got, computeSizes ? measureSource : nullptr, error)) {
+    if (!scan(text.get(), got, computeSizes ? measureSource : nullptr, error)) {
         if (error.badToken) {
             fatal("(CFGP (1)) ConfigParser::load file '%s' found bad token '%s'", path, error.text);
         }
@@ -268,7 +265,6 @@ bool ConfigParser::load(const char* path, bool computeSizes, bool mustExist) {
               "line %d",
               error.text, int(error.line));
     }
-    trackedDelete(text);
     return true;
 }
 
@@ -297,7 +293,7 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
     }
     std::int32_t position = progress != nullptr ? *progress : 0;
     PB::setPosition(position);
-    CopyStep* steps = NEW CopyStep[std::size_t(count)]();
+    const Tracked<CopyStep> steps(NEW CopyStep[std::size_t(count)]());
     KnownFolder folder{};
     ProgressFeed feed;
     std::int32_t tried = 0;
@@ -309,19 +305,18 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
              record = record->next) {
             if (isMovedArchive(record->dstName) == archives) {
                 feed.beforeRecord(record->dstName, position);
-                copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources, steps[tried++],
-                                    folder);
+                copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources,
+                                    steps.get()[tried++], folder);
                 ++position;
             }
         }
     }
     feed.atEnd(position);
     if (copied) {
-        deleteCopiedSources(steps, tried);
+        deleteCopiedSources(steps.get(), tried);
     } else {
-        undoSteps(steps, tried);
+        undoSteps(steps.get(), tried);
     }
-    trackedDelete(steps);
     if (progress != nullptr) {
         *progress = position;
     }
@@ -332,16 +327,15 @@ bool ConfigParser::deleteAll(const char* root) {
     const int shift = progressShift(totalSize);
     PB::setRange(0, std::int32_t(totalSize >> shift));
     const std::size_t capacity = std::strlen(root) + DELETE_NAME_LIMIT + 1;
-    char* path = NEW char[capacity];
+    const Tracked<char> path(NEW char[capacity]);
     std::int64_t deleted = 0;
     for (const ConfigRecord* record = head; record != nullptr; record = record->next) {
-        if (joinInto(path, capacity, root, record->dstName)) {
+        if (joinInto(path.get(), capacity, root, record->dstName)) {
             PB::setFileName(record->dstName);
-            FileTransfer::deleteFile(path, true, false);
+            FileTransfer::deleteFile(path.get(), true, false);
         }
         deleted += record->size;
         PB::setPosition(std::int32_t(deleted >> shift));
     }
-    trackedDelete(path);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "RegGame.h"
+#include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "Win.h"
@@ -143,6 +144,22 @@ void listLibrary(const char* installDir, const char* fileName, HWND comboBox) {
     }
 }
 
+// Probes every renderer library of the installation directory, in listing order.
+void listLibraries(HWND comboBox) {
+    const char* installDir = RegGame::installDir();
+    char pattern[MAX_PATH];
+    WIN32_FIND_DATAA found;
+    const FindHandle search(joinPath(pattern, installDir, LIBRARY_PATTERN)
+                                ? FindFirstFileA(pattern, &found)
+                                : INVALID_HANDLE_VALUE);
+    if (!search) {
+        return;
+    }
+    do {
+        listLibrary(installDir, found.cFileName, comboBox);
+    } while (FindNextFileA(search.get(), &found));
+}
+
 LRESULT findRecordedCard(HWND comboBox) {
     return SendMessageA(comboBox, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                         reinterpret_cast<LPARAM>(RegGame::videoCardDescription()));
@@ -212,17 +229,7 @@ void Video::buildList(HWND comboBox) {
         SendMessageA(comboBox, CB_RESETCONTENT, 0, 0);
     }
     freeList();
-    const char* installDir = RegGame::installDir();
-    char pattern[MAX_PATH];
-    WIN32_FIND_DATAA found;
-    HANDLE search = joinPath(pattern, installDir, LIBRARY_PATTERN) ? FindFirstFileA(pattern, &found)
-                                                                   : INVALID_HANDLE_VALUE;
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            listLibrary(installDir, found.cFileName, comboBox);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    listLibraries(comboBox);
     if (comboBox != nullptr) {
         showRecordedCard(comboBox);
     }
