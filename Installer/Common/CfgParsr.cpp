@@ -18,11 +18,11 @@
 namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\CfgParsr";
-constexpr std::size_t COPY_PATH_CAPACITY = 260;
+constexpr std::size_t kCopyPathCapacity = 260;
 // deleteAll allows the root and this many characters of a record's destination.
-constexpr std::size_t DELETE_NAME_LIMIT = 128;
+constexpr std::size_t kDeleteNameLimit = 128;
 // Archives too big to copy next to themselves are renamed into place instead.
-constexpr const char* MOVED_ARCHIVES[] = {"music.tre", "speech.tre", "data.tre"};
+constexpr const char* kMovedArchives[] = {"music.tre", "speech.tre", "data.tre"};
 
 bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* name) {
     const int length = std::snprintf(buffer, capacity, "%s%s", root, name);
@@ -49,7 +49,7 @@ std::int64_t measureSource(const char* srcName) {
 }
 
 bool isMovedArchive(const char* relative) {
-    for (const char* archive : MOVED_ARCHIVES) {
+    for (const char* archive : kMovedArchives) {
         if (lstrcmpiA(relative, archive) == 0) {
             return true;
         }
@@ -60,19 +60,19 @@ bool isMovedArchive(const char* relative) {
 // What copying one record changed, so that a pass that fails later can undo it and a pass
 // that succeeds can delete the source afterwards.
 struct CopyStep {
-    char source[COPY_PATH_CAPACITY];
-    char destination[COPY_PATH_CAPACITY]; // empty when nothing was tried
-    bool renamed;                         // an archive renamed into place rather than copied
-    DWORD sourceAttributes;               // of a renamed archive, given back when it returns
-    bool destinationExisted;              // a copy over an older file keeps it on undo
-    std::size_t newFoldersFrom;           // length of the outermost folder the copy made, or 0
+    char source[kCopyPathCapacity];
+    char destination[kCopyPathCapacity]; // empty when nothing was tried
+    bool renamed;                        // an archive renamed into place rather than copied
+    DWORD sourceAttributes;              // of a renamed archive, given back when it returns
+    bool destinationExisted;             // a copy over an older file keeps it on undo
+    std::size_t newFoldersFrom;          // length of the outermost folder the copy made, or 0
     bool deleteSource;
 };
 
 // The length of the destination's prefix that names the outermost of its folders not there
 // yet; 0 when they all exist.
 std::size_t outermostMissingFolder(const char* file) {
-    char folder[COPY_PATH_CAPACITY];
+    char folder[kCopyPathCapacity];
     std::strcpy(folder, file);
     std::size_t missing = 0;
     for (char* end = std::strrchr(folder, '\\'); end != nullptr; end = std::strrchr(folder, '\\')) {
@@ -88,7 +88,7 @@ std::size_t outermostMissingFolder(const char* file) {
 // The destination folder of the last record copied: it exists, and when this pass made it,
 // none of its files can have been there before the pass.
 struct KnownFolder {
-    char path[COPY_PATH_CAPACITY]; // up to and with the last backslash
+    char path[kCopyPathCapacity]; // up to and with the last backslash
     bool madeByPass;
 };
 
@@ -132,12 +132,12 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
                 bool deleteSources, CopyStep& step, KnownFolder& folder) {
     char* source = step.source;
     char* destination = step.destination;
-    if (!joinInto(source, COPY_PATH_CAPACITY, sourceRoot, record.srcName) ||
-        !joinInto(destination, COPY_PATH_CAPACITY, targetRoot, record.dstName)) {
+    if (!joinInto(source, kCopyPathCapacity, sourceRoot, record.srcName) ||
+        !joinInto(destination, kCopyPathCapacity, targetRoot, record.dstName)) {
         destination[0] = '\0';
         messageTextArgs("(CFGP (2)) ConfigParser::copyAll", MB_OK | MB_ICONEXCLAMATION,
-                        "!path longer than %d characters: '%s' -> '%s'",
-                        int(COPY_PATH_CAPACITY - 1), record.srcName, record.dstName);
+                        "!path longer than %d characters: '%s' -> '%s'", int(kCopyPathCapacity - 1),
+                        record.srcName, record.dstName);
         return false;
     }
     char* relative = destination + std::strlen(targetRoot);
@@ -156,13 +156,13 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
 
 // Redrawing the progress window costs more than copying a small file, so it shows the file
 // being copied at most this often, and always where the pass ended.
-constexpr DWORD PROGRESS_INTERVAL_MS = 50;
+constexpr DWORD kProgressIntervalMs = 50;
 
 class ProgressFeed {
 public:
     void beforeRecord(const char* name, std::int32_t position) {
         const DWORD now = GetTickCount();
-        if (!shown || now - shownAt >= PROGRESS_INTERVAL_MS) {
+        if (!shown || now - shownAt >= kProgressIntervalMs) {
             PB::setFileName(name);
             PB::setPosition(position);
             shown = true;
@@ -326,7 +326,7 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
 bool ConfigParser::deleteAll(const char* root) {
     const int shift = progressShift(totalSize);
     PB::setRange(0, std::int32_t(totalSize >> shift));
-    const std::size_t capacity = std::strlen(root) + DELETE_NAME_LIMIT + 1;
+    const std::size_t capacity = std::strlen(root) + kDeleteNameLimit + 1;
     const Tracked<char> path(NEW char[capacity]);
     std::int64_t deleted = 0;
     for (const ConfigRecord* record = head; record != nullptr; record = record->next) {

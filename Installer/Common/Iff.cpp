@@ -158,7 +158,7 @@ void save(IffOutput& output, IffBlock* first) {
             }
             if (block->size % 2 != 0) {
                 // Readers skip the pad whatever it holds, so a lost pad byte is no error.
-                output.put(&IFF_PAD_BYTE, 1);
+                output.put(&kIffPadByte, 1);
             }
         },
         [](IffBlock*) {});
@@ -295,9 +295,9 @@ IffBlock* Iff::parseBlock() {
 
 void Iff::push(IffBlock* form) {
     formStack[stackDepth++] = form;
-    if (stackDepth >= IFF_STACK_LIMIT) {
+    if (stackDepth >= kIffStackLimit) {
         fatal("seekChunk stack overflow (%d/%d)", static_cast<int>(stackDepth),
-              static_cast<int>(IFF_STACK_LIMIT));
+              static_cast<int>(kIffStackLimit));
     }
 }
 

@@ -5,15 +5,14 @@
 #include <cstdint>
 #include <new>
 
-constexpr std::uint32_t GUARD_WORD = 0x44454144; // "DAED" in memory
-constexpr unsigned char ALLOCATION_FILL = 0xCD;
-constexpr unsigned char RELEASE_FILL = 0xDE;
+constexpr std::uint32_t kGuardWord = 0x44454144; // "DAED" in memory
+constexpr unsigned char kAllocationFill = 0xCD;
+constexpr unsigned char kReleaseFill = 0xDE;
 
 // The data starts this far into its heap block, the leading guard word right
 // before it, so that the data keeps the heap's alignment.
-constexpr std::size_t MEMTRACK_LEAD_BYTES = alignof(std::max_align_t) > 4
-                                                ? alignof(std::max_align_t)
-                                                : 4;
+constexpr std::size_t kMemTrackLeadBytes = alignof(std::max_align_t) > 4 ? alignof(std::max_align_t)
+                                                                         : 4;
 
 struct MemTrackRecord {
     void* pointer;

@@ -32,7 +32,7 @@ void fatal(const char* format, ...) {
     OutputDebugStringA("\n");
     MessageBoxA(nullptr, fatalText, "Fatal", MB_OK);
     PostQuitMessage(0);
-    ExitProcess(FATAL_EXIT_CODE);
+    ExitProcess(kFatalExitCode);
 }
 
 int messageBox(const char* text, const char* caption, UINT type) {
@@ -61,7 +61,7 @@ void centerWindow(HWND window) {
     }
 }
 
-const char* const PROGRAM_MUTEX_NAMES[PROGRAM_MUTEX_COUNT] = {
+const char* const kProgramMutexNames[kProgramMutexCount] = {
     "SL: Farreach DirectX Installer Mutex",
     "SL: Farreach Relauncher Mutex",
     "SL: Farreach Launcher/Installer Mutex",
@@ -148,7 +148,7 @@ std::int32_t execute(const char* program, const char* arguments, HWND window, bo
     if (lastBackslash == nullptr) {
         messageTextArgs("(MISC (1)) Execution Error:", MB_OK, "execute: !valid path in .exe: '%s'",
                         program);
-        return EXECUTE_NO_FOLDER;
+        return kExecuteNoFolder;
     }
     const Tracked<char> folder(
         copyOfPrefix(program, static_cast<std::size_t>(lastBackslash - program) + 1));
@@ -162,17 +162,17 @@ std::int32_t execute(const char* program, const char* arguments, HWND window, bo
                         nullptr, folder.get(), &startup, &process)) {
         messageTextArgs("(MISC (2)) Cannot execute file:", MB_OK, "%s, %d", program,
                         static_cast<int>(GetLastError()));
-        return EXECUTE_FAILED;
+        return kExecuteFailed;
     }
     const KernelHandle thread(process.hThread);
     const KernelHandle started(process.hProcess);
-    std::int32_t result = EXECUTE_STARTED;
+    std::int32_t result = kExecuteStarted;
     const bool wasVisible = window != nullptr && IsWindowVisible(window);
     if (wasVisible) {
         ShowWindow(window, SW_HIDE);
     }
     if (wait && !waitForExitCode(started.get(), exitCode)) {
-        result = EXECUTE_FAILED;
+        result = kExecuteFailed;
     }
     if (wasVisible) {
         ShowWindow(window, SW_SHOW);
@@ -186,19 +186,19 @@ HANDLE acquireSingleInstance(std::int32_t own, std::int32_t excludedCount,
                              const std::int32_t* excluded, bool showMessage) {
     HeldMutex held;
     bool foundRunning = false;
-    for (std::int32_t index = 0; index < PROGRAM_MUTEX_COUNT && !foundRunning; ++index) {
+    for (std::int32_t index = 0; index < kProgramMutexCount && !foundRunning; ++index) {
         if (isExcluded(index, excludedCount, excluded)) {
             continue;
         }
         // Another program's entry is only probed: it is given up again at the end of its turn.
-        HeldMutex mutex(CreateMutexA(nullptr, TRUE, PROGRAM_MUTEX_NAMES[index]));
+        HeldMutex mutex(CreateMutexA(nullptr, TRUE, kProgramMutexNames[index]));
         if (!mutex) {
             return nullptr;
         }
         foundRunning = GetLastError() == ERROR_ALREADY_EXISTS;
         if (foundRunning && showMessage) {
             messageTextArgs("Notice", MB_ICONEXCLAMATION, "%s is already running",
-                            PROGRAM_MUTEX_NAMES[index]);
+                            kProgramMutexNames[index]);
         }
         if (index == own) {
             held = std::move(mutex);

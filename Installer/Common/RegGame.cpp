@@ -29,7 +29,7 @@ constexpr std::uint64_t kKibibyte = 1024;
 constexpr const char* kInstallDirValue = "Installed To:";
 constexpr const char* kExtraFileCountValue = "Extra File Count";
 constexpr const char* kDefaultExtraFiles[] = {"register.bin", "episode.bin", "inputmap.out"};
-constexpr std::size_t kPathCapacity = REGGAME_PATH_CAPACITY;
+constexpr std::size_t kPathCapacity = kRegGamePathCapacity;
 // No text of the record comes near this; a larger value is taken for damage, not allocated.
 constexpr DWORD kMaxHeapText = 0x10000;
 
@@ -50,7 +50,7 @@ bool loadCalled = false;
 char pendingSourceDrive = 0;
 
 std::int32_t extraFileCount = 0;
-char* extraFileSlots[EXTRA_FILE_SLOTS] = {};
+char* extraFileSlots[kExtraFileSlots] = {};
 
 // One value of the game key: where it lives in memory and the boxes of its failing steps.
 struct RecordValue {
@@ -281,7 +281,7 @@ bool readStoredCount(Registry& key, std::int32_t& count) {
 }
 
 void readExtraFileSlots(Registry& key) {
-    for (std::int32_t n = 1; n < EXTRA_FILE_SLOTS; ++n) {
+    for (std::int32_t n = 1; n < kExtraFileSlots; ++n) {
         char name[32];
         extraFileValueName(name, sizeof name, n);
         char path[kPathCapacity];
@@ -292,7 +292,7 @@ void readExtraFileSlots(Registry& key) {
 }
 
 std::int32_t lowestFreeExtraFileSlot() {
-    for (std::int32_t n = 1; n < EXTRA_FILE_SLOTS; ++n) {
+    for (std::int32_t n = 1; n < kExtraFileSlots; ++n) {
         if (extraFileSlots[n] == nullptr) {
             return n;
         }
@@ -496,7 +496,7 @@ bool RegGame::createUninstallEntry() {
     bool written = false;
     Registry entry;
     if (entry.create(HKEY_LOCAL_MACHINE, path.get(), KEY_ALL_ACCESS)) {
-        const Tracked<char> uninstaller(joinPath(installDir(), UNINSTALLER_NAME));
+        const Tracked<char> uninstaller(joinPath(installDir(), kUninstallerName));
         written = writeText(entry, "DisplayName", GAME_TITLE) &&
                   writeText(entry, "UninstallString", uninstaller.get());
         entry.close();
@@ -595,7 +595,7 @@ void RegGame::addExtraFile(const char* path) {
 char* const* RegGame::extraFiles(std::int32_t* count) {
     if (count != nullptr) {
         // Never more entries than there are slots, whatever the registry claims.
-        const std::int32_t last = EXTRA_FILE_SLOTS - 1;
+        const std::int32_t last = kExtraFileSlots - 1;
         *count = extraFileCount < 0 ? 0 : (extraFileCount > last ? last : extraFileCount);
     }
     return extraFileSlots;

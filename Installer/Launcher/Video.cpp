@@ -45,17 +45,17 @@ struct GlRenderer {
     const GlRendererTable* table;
 };
 
-constexpr int HOST_SERVICE_FIELDS = 18;
-constexpr int HOST_SERVICES_GIVEN = 5;
+constexpr int kHostServiceFields = 18;
+constexpr int kHostServicesGiven = 5;
 
 struct HostServices {
     void* (*allocate)(std::int32_t size, const char* file, std::int32_t line);
     void (*release)(void* pointer);
     void (*fatalReport)(const char* format, ...);
     void (*nothing[2])();
-    void* unused[HOST_SERVICE_FIELDS - HOST_SERVICES_GIVEN];
+    void* unused[kHostServiceFields - kHostServicesGiven];
 };
-static_assert(sizeof(HostServices) == HOST_SERVICE_FIELDS * sizeof(void*),
+static_assert(sizeof(HostServices) == kHostServiceFields * sizeof(void*),
               "a renderer library reads 18 address-sized fields");
 
 using InitGlFunction = void (*)(HostServices* services);
@@ -81,8 +81,8 @@ struct Probe {
 
 HWND openDialog = nullptr;
 
-constexpr const char* LIBRARY_PATTERN = "gl_*.dll";
-constexpr int SELECTION_CAPACITY = 512;
+constexpr const char* kLibraryPattern = "gl_*.dll";
+constexpr int kSelectionCapacity = 512;
 
 template <class Function> Function entryPoint(const char* name) {
     // Through the generic function type: the exported one differs from FARPROC by design.
@@ -149,7 +149,7 @@ void listLibraries(HWND comboBox) {
     const char* installDir = RegGame::installDir();
     char pattern[MAX_PATH];
     WIN32_FIND_DATAA found;
-    const FindHandle search(joinPath(pattern, installDir, LIBRARY_PATTERN)
+    const FindHandle search(joinPath(pattern, installDir, kLibraryPattern)
                                 ? FindFirstFileA(pattern, &found)
                                 : INVALID_HANDLE_VALUE);
     if (!search) {
@@ -244,7 +244,7 @@ bool Video::select(const RendererEntry* entry) {
 }
 
 void Video::acceptSelection() {
-    char text[SELECTION_CAPACITY] = "";
+    char text[kSelectionCapacity] = "";
     GetDlgItemTextA(openDialog, IDC_VIDEO_CARD, text, sizeof text);
     for (const RendererEntry* entry = head; entry != nullptr; entry = entry->next) {
         if (std::strcmp(entry->description, text) == 0) {

@@ -21,16 +21,16 @@ namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Uninstaller\\Uninstaller";
 
-constexpr std::int32_t UNINSTALL_MUTEX = 4;
-constexpr std::int32_t DIRECTX_INSTALLER_MUTEX = 0;
-constexpr const char* COPY_SWITCH = "/copy";
-constexpr DWORD PARENT_EXIT_WAIT_MS = 30000;
-constexpr int EXIT_DONE = 0;
-constexpr int EXIT_FAILED = 2;
+constexpr std::int32_t kUninstallMutex = 4;
+constexpr std::int32_t kDirectXInstallerMutex = 0;
+constexpr const char* kCopySwitch = "/copy";
+constexpr DWORD kParentExitWaitMs = 30000;
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 2;
 
 HeldMutex takeUninstallLock() {
-    const std::int32_t excluded[] = {DIRECTX_INSTALLER_MUTEX};
-    return HeldMutex(acquireSingleInstance(UNINSTALL_MUTEX, 1, excluded, false));
+    const std::int32_t excluded[] = {kDirectXInstallerMutex};
+    return HeldMutex(acquireSingleInstance(kUninstallMutex, 1, excluded, false));
 }
 
 // The folder of path without its trailing backslash, so that it survives command-line quoting.
@@ -46,7 +46,7 @@ void folderOf(const char* path, char* folder, std::size_t capacity) {
 int startTemporaryCopy() {
     HeldMutex lock = takeUninstallLock();
     if (!lock) {
-        return EXIT_DONE;
+        return kExitDone;
     }
     // Only a probe: the temporary copy takes the lock for its work.
     lock.reset();
@@ -58,13 +58,13 @@ int startTemporaryCopy() {
     const DWORD selfLength = GetModuleFileNameA(nullptr, self, MAX_PATH);
     const DWORD tempLength = GetTempPathA(MAX_PATH, temp);
     if (selfLength == 0 || selfLength >= MAX_PATH || tempLength == 0 || tempLength >= MAX_PATH) {
-        return EXIT_FAILED;
+        return kExitFailed;
     }
     std::snprintf(copy, sizeof copy, "%suninstal-%lu.exe", temp,
                   static_cast<unsigned long>(GetCurrentProcessId()));
     folderOf(self, folder, sizeof folder);
     if (!CopyFileA(self, copy, FALSE)) {
-        return EXIT_FAILED;
+        return kExitFailed;
     }
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     KernelHandle ownFile(CreateFileA(copy, 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
@@ -72,7 +72,7 @@ int startTemporaryCopy() {
 
     const std::size_t commandSize = std::strlen(copy) + std::strlen(folder) + 64;
     const Tracked<char> commandLine(NEW char[commandSize]);
-    std::snprintf(commandLine.get(), commandSize, "\"%s\" %s %lu \"%s\"", copy, COPY_SWITCH,
+    std::snprintf(commandLine.get(), commandSize, "\"%s\" %s %lu \"%s\"", copy, kCopySwitch,
                   static_cast<unsigned long>(GetCurrentProcessId()), folder);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -87,21 +87,21 @@ int startTemporaryCopy() {
     ownFile.reset();
     if (!started) {
         DeleteFileA(copy);
-        return EXIT_FAILED;
+        return kExitFailed;
     }
-    return EXIT_DONE;
+    return kExitDone;
 }
 
 void waitForProcessEnd(DWORD processId) {
     const KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     if (process) {
-        WaitForSingleObject(process.get(), PARENT_EXIT_WAIT_MS);
+        WaitForSingleObject(process.get(), kParentExitWaitMs);
     }
 }
 
 void removeEmptiedInstallation(const char* installFolder) {
     char uninstaller[MAX_PATH + 16];
-    std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", installFolder, UNINSTALLER_NAME);
+    std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", installFolder, kUninstallerName);
     DeleteFileA(uninstaller);
     RemoveDirectoryA(installFolder); // only when nothing is left in it
 }
@@ -150,7 +150,7 @@ bool mayUninstall(const char* folder) {
 void uninstallFolder(const char* folder, const char* installFolder) {
     RegGame::setDefaults();
     if (!RegGame::load()) {
-        RegGame::setInstallSize(INSTALL_TYPE_MAXIMUM);
+        RegGame::setInstallSize(kInstallTypeMaximum);
     }
     RegGame::setInstallDir(folder);
     if (Game::uninstall(true)) {
@@ -163,7 +163,7 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     waitForProcessEnd(launcherProcess);
     const HeldMutex lock = takeUninstallLock();
     if (!lock) {
-        return EXIT_DONE;
+        return kExitDone;
     }
     char temp[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, temp);
@@ -172,7 +172,7 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     // Leave the installation folder so that it can be removed.
     SetCurrentDirectoryA(temp);
     if (!texts) {
-        return EXIT_DONE;
+        return kExitDone;
     }
     char folder[MAX_PATH + 2];
     std::snprintf(folder, sizeof folder, "%s\\", installFolder);
@@ -181,7 +181,7 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     }
     RegGame::release();
     freeTranslations();
-    return EXIT_DONE;
+    return kExitDone;
 }
 
 } // namespace
@@ -191,7 +191,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HwndStack::create();
     HwndStack::push(nullptr);
     int result;
-    if (__argc == 4 && std::strcmp(__argv[1], COPY_SWITCH) == 0) {
+    if (__argc == 4 && std::strcmp(__argv[1], kCopySwitch) == 0) {
         result = uninstallFrom(__argv[3], std::strtoul(__argv[2], nullptr, 10));
     } else {
         result = startTemporaryCopy();

@@ -235,7 +235,7 @@ TEST_F(LauncherScenario, UninstallStartsTheUninstallerWithTheLockFree) {
     ASSERT_TRUE(CopyFileA(STARLANCE_STANDIN, (installed + "uninstal.exe").c_str(), FALSE));
     const std::string record = installed + "uninstaller.txt";
     ScopedEnvironment recordTo("STARLANCE_RECORD", record);
-    ScopedEnvironment probe("STARLANCE_PROBE_MUTEX", PROGRAM_MUTEX_NAMES[2]);
+    ScopedEnvironment probe("STARLANCE_PROBE_MUTEX", kProgramMutexNames[2]);
     Program launcher;
     HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
@@ -291,7 +291,7 @@ TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
         DWORD value;
     };
     HKEY key;
-    char path[REGGAME_PATH_CAPACITY];
+    char path[kRegGamePathCapacity];
     RegGame::keyPath(path, sizeof path);
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key), 0);
     for (const Stored& stored :

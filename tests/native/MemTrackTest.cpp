@@ -44,11 +44,11 @@ TEST_F(MemTrackTest, BlockIsFilledAndGuardedOnBothSides) {
     for (int size : {0, 1, 3, 4, 17}) {
         auto* data = NEW unsigned char[size];
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data) % alignof(std::max_align_t), 0u);
-        EXPECT_EQ(wordAt(data - 4), GUARD_WORD) << "size " << size;
-        EXPECT_EQ(wordAt(data + size), GUARD_WORD) << "size " << size;
+        EXPECT_EQ(wordAt(data - 4), kGuardWord) << "size " << size;
+        EXPECT_EQ(wordAt(data + size), kGuardWord) << "size " << size;
         EXPECT_EQ(std::memcmp(data - 4, "DAED", 4), 0) << "size " << size;
         for (int i = 0; i < size; ++i) {
-            EXPECT_EQ(data[i], ALLOCATION_FILL) << "size " << size << " byte " << i;
+            EXPECT_EQ(data[i], kAllocationFill) << "size " << size << " byte " << i;
         }
         trackedDelete(data);
     }
@@ -77,11 +77,11 @@ TEST_F(MemTrackTest, RecordCarriesFileLineAndSizeAndCountersFollow) {
 
 TEST_F(MemTrackTest, ReleaseFillsDataAndGuards) {
     // A block of our own, so that the fill can be read after the release step.
-    alignas(std::max_align_t) unsigned char block[MEMTRACK_LEAD_BYTES + 6 + 4] = {};
+    alignas(std::max_align_t) unsigned char block[kMemTrackLeadBytes + 6 + 4] = {};
     MemTrack::add(block, 6, kSourcePath, 1);
-    MemTrack::del(block + MEMTRACK_LEAD_BYTES);
-    for (std::size_t i = MEMTRACK_LEAD_BYTES - 4; i < sizeof block; ++i) {
-        EXPECT_EQ(block[i], RELEASE_FILL) << "byte " << i;
+    MemTrack::del(block + kMemTrackLeadBytes);
+    for (std::size_t i = kMemTrackLeadBytes - 4; i < sizeof block; ++i) {
+        EXPECT_EQ(block[i], kReleaseFill) << "byte " << i;
     }
 }
 

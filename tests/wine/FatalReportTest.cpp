@@ -117,7 +117,7 @@ TEST(FatalReport, WritesThreeDebugStringsShowsAnOwnerlessBoxAndEnds) {
         EXPECT_EQ(run.box.caption, "Fatal");
         EXPECT_EQ(run.box.text, c.text);
         EXPECT_EQ(run.box.owner, nullptr);
-        EXPECT_EQ(run.exitCode, DWORD(FATAL_EXIT_CODE));
+        EXPECT_EQ(run.exitCode, DWORD(kFatalExitCode));
     }
 }
 

@@ -491,7 +491,7 @@ TEST_F(GameInstallTest, AGameThatCannotBeCopiedWholeIsNotInstalled) {
 }
 
 TEST_F(GameInstallTest, ShortcutsGoWhereTheShellShowsThemToEveryUser) {
-    char path[INSTALL_WORK_CAPACITY];
+    char path[kInstallWorkCapacity];
     ASSERT_TRUE(Game::programGroupPath(path, sizeof path));
     EXPECT_EQ(std::string(path), GROUP);
     ASSERT_TRUE(Game::desktopLinkPath(path, sizeof path));
@@ -524,7 +524,7 @@ TEST_F(GameInstallTest, WithoutTheShellsFoldersShortcutsGoBelowTheWindowsDirecto
         writeTextTable(table, texts);
         Iff file(table.c_str());
         loadTextTable(file);
-        char path[INSTALL_WORK_CAPACITY];
+        char path[kInstallWorkCapacity];
         ASSERT_TRUE(Game::programGroupPath(path, sizeof path)) << c.programs;
         EXPECT_EQ(std::string(path), windows + "Start Menu\\Programs\\Kelvane\\SL Dark Tide\\")
             << c.programs;

@@ -141,7 +141,7 @@ protected:
 
     TempTree tree{"getpath"};
     Session session;
-    char destination[GETPATH_CAPACITY] = "unchanged";
+    char destination[kGetPathCapacity] = "unchanged";
 };
 
 TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {

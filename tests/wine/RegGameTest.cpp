@@ -475,7 +475,7 @@ TEST_F(RegGameTest, TextsStoredWithoutTheirZeroAreReadAsTheTextTheyHold) {
 
     // A path that fills the whole buffer of the source path leaves no room for its end.
     storeUnterminated(
-        kGameKey, "Installed From:", "C:\\" + std::string(REGGAME_PATH_CAPACITY - 4, 'x') + "\\");
+        kGameKey, "Installed From:", "C:\\" + std::string(kRegGamePathCapacity - 4, 'x') + "\\");
     RegGame::setDefaults();
     BoxRecorder longBoxes;
     EXPECT_FALSE(RegGame::load());
@@ -531,7 +531,7 @@ TEST_F(RegGameTest, AddExtraFileRefusesWhatItCannotKeep) {
 TEST_F(RegGameTest, AFullListTakesNoMoreEntries) {
     saveInstalledRecord();
     ASSERT_TRUE(RegGame::load());
-    for (int n = 4; n < EXTRA_FILE_SLOTS; ++n) {
+    for (int n = 4; n < kExtraFileSlots; ++n) {
         RegGame::addExtraFile(("C:\\Game\\file" + std::to_string(n) + ".sav").c_str());
     }
     std::int32_t count = 0;
@@ -581,7 +581,7 @@ TEST_F(RegGameTest, ACountBeyondTheSlotsIsNeverReportedAsMoreEntries) {
     ASSERT_TRUE(RegGame::load());
     std::int32_t count = 0;
     RegGame::extraFiles(&count);
-    EXPECT_EQ(count, EXTRA_FILE_SLOTS - 1);
+    EXPECT_EQ(count, kExtraFileSlots - 1);
 }
 
 TEST_F(RegGameTest, TheUninstallEntryIsListedByWinesOwnUninstaller) {
