@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr const char* DIRECTX_KEY = "SOFTWARE\\Microsoft\\DirectX";
+constexpr const char* kDirectXKey = "SOFTWARE\\Microsoft\\DirectX";
 
 // Sets the DirectX "Version" value (none for null) for one scenario and puts the original back.
 class DirectXVersion {
 public:
     explicit DirectXVersion(const char* version) {
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, DIRECTX_KEY, 0, KEY_ALL_ACCESS, &key_) != 0) {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDirectXKey, 0, KEY_ALL_ACCESS, &key_) != 0) {
             key_ = nullptr;
             return;
         }
@@ -142,21 +142,21 @@ class WebBrowserStandIn {
 public:
     WebBrowserStandIn() {
         LONG size = sizeof original_;
-        had_ = RegQueryValueA(HKEY_CLASSES_ROOT, HANDLER_KEY, original_, &size) == 0;
+        had_ = RegQueryValueA(HKEY_CLASSES_ROOT, kHandlerKey, original_, &size) == 0;
         const std::string command = std::string("\"") + STARLANCE_STANDIN + "\" %1";
-        registered_ = RegSetValueA(HKEY_CLASSES_ROOT, HANDLER_KEY, REG_SZ, command.c_str(), 0) == 0;
+        registered_ = RegSetValueA(HKEY_CLASSES_ROOT, kHandlerKey, REG_SZ, command.c_str(), 0) == 0;
     }
     WebBrowserStandIn(const WebBrowserStandIn&) = delete;
     WebBrowserStandIn& operator=(const WebBrowserStandIn&) = delete;
     ~WebBrowserStandIn() {
         if (had_) {
-            RegSetValueA(HKEY_CLASSES_ROOT, HANDLER_KEY, REG_SZ, original_, 0);
+            RegSetValueA(HKEY_CLASSES_ROOT, kHandlerKey, REG_SZ, original_, 0);
         }
     }
     bool registered() const { return registered_; }
 
 private:
-    static constexpr const char* HANDLER_KEY = "https\\shell\\open\\command";
+    static constexpr const char* kHandlerKey = "https\\shell\\open\\command";
     char original_[MAX_PATH] = "";
     bool had_ = false;
     bool registered_ = false;

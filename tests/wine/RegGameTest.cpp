@@ -451,7 +451,7 @@ TEST_F(RegGameTest, TheFirstLoadAfterAnInstallCreatesTheDefaultExtraFiles) {
     // Later loads read the list as it stands.
     ASSERT_TRUE(RegGame::load());
     EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 3);
-    EXPECT_EQ(storedText(kGameKey, "Extra File 4"), STORED_ABSENT);
+    EXPECT_EQ(storedText(kGameKey, "Extra File 4"), kStoredAbsent);
 }
 
 TEST_F(RegGameTest, TextsStoredWithoutTheirZeroAreReadAsTheTextTheyHold) {
@@ -523,7 +523,7 @@ TEST_F(RegGameTest, AddExtraFileRefusesWhatItCannotKeep) {
         std::int32_t count = 0;
         EXPECT_EQ(RegGame::extraFiles(&count)[4], nullptr) << c.name;
         EXPECT_EQ(count, 3) << c.name;
-        EXPECT_EQ(storedText(kGameKey, "Extra File 4"), STORED_ABSENT) << c.name;
+        EXPECT_EQ(storedText(kGameKey, "Extra File 4"), kStoredAbsent) << c.name;
         EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), c.storedCount) << c.name;
     }
 }
@@ -545,7 +545,7 @@ TEST_F(RegGameTest, AFullListTakesNoMoreEntries) {
     RegGame::extraFiles(&count);
     EXPECT_EQ(count, 255);
     EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 255);
-    EXPECT_EQ(storedText(kGameKey, "Extra File 256"), STORED_ABSENT);
+    EXPECT_EQ(storedText(kGameKey, "Extra File 256"), kStoredAbsent);
 }
 
 // A count of another size than four bytes is no count: the list starts again from the defaults.
@@ -674,7 +674,7 @@ TEST_F(RegGameTest, AnUninstallEntryThatCannotBeWrittenIsReported) {
         EXPECT_EQ(seen[0].text, "(REGG (1)) The uninstall registry entry for\r\n\r\n'Starlance "
                                 "Dark Tide\r\n\r\ncould not be created");
         // The second value is written only after the first.
-        EXPECT_EQ(storedText(kUninstallKey, "UninstallString"), STORED_ABSENT) << refusedName;
+        EXPECT_EQ(storedText(kUninstallKey, "UninstallString"), kStoredAbsent) << refusedName;
     }
 }
 
