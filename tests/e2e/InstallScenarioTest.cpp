@@ -2,7 +2,9 @@
 #include "CommandOutput.h"
 #include "RegGame.h"
 #include "Scenario.h"
+#include "Scoped.h"
 #include "ShellFolders.h"
+#include "StoredValues.h"
 #include "TempTree.h"
 #include "TextIds.h"
 #include "resource.h"
@@ -24,35 +26,19 @@ constexpr const char* kEntryName = "Starlance Dark Tide";
 constexpr const char* kUninstallKey =
     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
 
-std::string systemFolder() {
-    char folder[MAX_PATH];
-    GetSystemDirectoryA(folder, MAX_PATH);
-    return std::string(folder) + "\\";
-}
-
-bool keyPresent(const char* path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != 0) {
-        return false;
-    }
-    RegCloseKey(key);
-    return true;
-}
-
 // The temporary copies of the uninstaller left in the temporary folder.
 int temporaryUninstallers() {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((std::string(temp) + "uninstal-*.exe").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) {
+    const FindHandle find(FindFirstFileA((std::string(temp) + "uninstal-*.exe").c_str(), &found));
+    if (!find) {
         return 0;
     }
     int count = 0;
     do {
         ++count;
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &found));
     return count;
 }
 
@@ -171,7 +157,7 @@ protected:
     // Wine's own Add/Remove Programs removes the game by its entry's name.
     void removeThroughAddRemovePrograms() {
         Program addRemove;
-        ASSERT_TRUE(addRemove.start(systemFolder() + "uninstaller.exe",
+        ASSERT_TRUE(addRemove.start(systemFolders().system + "\\uninstaller.exe",
                                     std::string("--remove \"") + kEntryName + "\"",
                                     scratchFolder()));
         answerTheUninstaller();
@@ -289,7 +275,7 @@ TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {
     EXPECT_FALSE(pathPresent(windowsFolder("Start Menu\\Programs\\Kelvane")));
     removeTree(windowsFolder("Start Menu"));
     removeTree(windowsFolder("Desktop"));
-    EXPECT_FALSE(keyPresent(kVendorKey)) << "it held nothing else";
+    EXPECT_FALSE(keyExists(kVendorKey)) << "it held nothing else";
 
     // From a CD whose archives the install did not move away.
     const std::string cd = productFolder().substr(0, productFolder().size() - 1);
@@ -304,7 +290,7 @@ TEST_F(InstallScenario, WinesAddRemoveProgramsUninstallsAndKeepsAnotherProduct) 
     ASSERT_TRUE(other.made());
     removeThroughAddRemovePrograms();
     EXPECT_TRUE(pathPresent(kOtherGroupFolder));
-    EXPECT_TRUE(keyPresent(kVendorKey));
+    EXPECT_TRUE(keyExists(kVendorKey));
 }
 
 // Runs only inside tests/e2e/menu-builder-scenario: a prefix of its own whose menu builder is on,

@@ -45,6 +45,12 @@ std::string lower(std::string text) {
     return text;
 }
 
+// Whether path lies in the shell's folder csidl.
+bool isBelow(const std::string& path, int csidl) {
+    const std::string folder = lower(shellFolder(csidl));
+    return !folder.empty() && lower(path).compare(0, folder.size(), folder) == 0;
+}
+
 // The sum of the lengths of the files named, as the Install Game dialog shows it.
 std::string totalLength(const std::string& folder, const std::vector<std::string>& names) {
     std::uint64_t total = 0;
@@ -496,10 +502,9 @@ TEST_F(GameInstallTest, ShortcutsGoWhereTheShellShowsThemToEveryUser) {
     EXPECT_EQ(std::string(path), kGroup);
     ASSERT_TRUE(Game::desktopLinkPath(path, sizeof path));
     EXPECT_EQ(std::string(path), kDesktopLink);
-    // Wine's names of these folders: what its menu integration reads.
-    EXPECT_EQ(lower(kGroup),
-              "c:\\programdata\\microsoft\\windows\\start menu\\programs\\kelvane\\sl dark tide\\");
-    EXPECT_EQ(lower(kDesktopLink), "c:\\users\\public\\desktop\\dark tide.lnk");
+    // Every user's folders, which Wine's menu integration reads, rather than this user's own.
+    EXPECT_FALSE(isBelow(kGroup, CSIDL_PROGRAMS)) << kGroup;
+    EXPECT_FALSE(isBelow(kDesktopLink, CSIDL_DESKTOPDIRECTORY)) << kDesktopLink;
 }
 
 // Without the shell's folders, the sub-paths of the text table join the Windows directory with

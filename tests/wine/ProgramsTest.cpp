@@ -4,6 +4,7 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "ProgramStartTest.h"
+#include "ShellFolders.h"
 #include "TextTables.h"
 #include "Translate.h"
 #include "TranslateTable.h"
@@ -111,21 +112,22 @@ TEST_F(ProgramsTest, ExecuteHidesTheWindowWhileWaitingAndShowsItAgain) {
 
 TEST_F(ProgramsTest, ExecuteReportsAPathWithoutFolderAndAMissingProgram) {
     struct Case {
-        const char* program;
+        std::string program;
         std::int32_t result;
         const char* caption;
         std::string text;
     };
+    const std::string absent = windowsFolder("absent.exe");
     const Case cases[] = {
         {"DarkTide.exe", kExecuteNoFolder,
          "(MISC (1)) Execution Error:", "execute: !valid path in .exe: 'DarkTide.exe'"},
-        {"C:\\windows\\absent.exe", kExecuteFailed,
-         "(MISC (2)) Cannot execute file:", "C:\\windows\\absent.exe, 2"},
+        {absent, kExecuteFailed, "(MISC (2)) Cannot execute file:", absent + ", 2"},
     };
     for (const Case& c : cases) {
         BoxAnswer answer(IDOK);
         DWORD exitCode = 42;
-        EXPECT_EQ(execute(c.program, nullptr, nullptr, true, &exitCode), c.result) << c.program;
+        EXPECT_EQ(execute(c.program.c_str(), nullptr, nullptr, true, &exitCode), c.result)
+            << c.program;
         EXPECT_EQ(exitCode, 0u) << c.program;
         EXPECT_EQ(answer.seen().caption, c.caption);
         EXPECT_EQ(answer.seen().text, c.text);
