@@ -13,5 +13,5 @@ void fatal(const char* format, ...) {
     va_end(args);
     std::fprintf(stderr, "FATAL: %s\n", text);
     std::fflush(stderr);
-    std::_Exit(FATAL_EXIT_CODE);
+    std::_Exit(kFatalExitCode);
 }

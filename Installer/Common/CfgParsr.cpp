@@ -18,11 +18,11 @@
 namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\CfgParsr";
-constexpr std::size_t COPY_PATH_CAPACITY = 260;
+constexpr std::size_t kCopyPathCapacity = 260;
 // deleteAll allows the root and this many characters of a record's destination.
-constexpr std::size_t DELETE_NAME_LIMIT = 128;
+constexpr std::size_t kDeleteNameLimit = 128;
 // Archives too big to copy next to themselves are renamed into place instead.
-constexpr const char* MOVED_ARCHIVES[] = {"music.tre", "speech.tre", "data.tre"};
+constexpr const char* kMovedArchives[] = {"music.tre", "speech.tre", "data.tre"};
 
 bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* name) {
     const int length = std::snprintf(buffer, capacity, "%s%s", root, name);
@@ -34,25 +34,22 @@ bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* 
 std::int64_t measureSource(const char* srcName) {
     const char* root = RegGame::sourcePath();
     const std::size_t size = std::strlen(root) + std::strlen(srcName) + 1;
-    char* path = NEW char[size];
-    joinInto(path, size, root, srcName);
+    const Tracked<char> path(NEW char[size]);
+    joinInto(path.get(), size, root, srcName);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    std::int64_t length = 0;
-    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
+    if (GetFileAttributesExA(path.get(), GetFileExInfoStandard, &data) &&
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        length = std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    } else {
-        FileIo file;
-        file.open(path, _O_RDONLY | _O_BINARY, true);
-        length = file.length();
-        file.close();
+        return std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     }
-    trackedDelete(path);
+    FileIo file;
+    file.open(path.get(), _O_RDONLY | _O_BINARY, true);
+    const std::int64_t length = file.length();
+    file.close();
     return length;
 }
 
 bool isMovedArchive(const char* relative) {
-    for (const char* archive : MOVED_ARCHIVES) {
+    for (const char* archive : kMovedArchives) {
         if (lstrcmpiA(relative, archive) == 0) {
             return true;
         }
@@ -63,19 +60,19 @@ bool isMovedArchive(const char* relative) {
 // What copying one record changed, so that a pass that fails later can undo it and a pass
 // that succeeds can delete the source afterwards.
 struct CopyStep {
-    char source[COPY_PATH_CAPACITY];
-    char destination[COPY_PATH_CAPACITY]; // empty when nothing was tried
-    bool renamed;                         // an archive renamed into place rather than copied
-    DWORD sourceAttributes;               // of a renamed archive, given back when it returns
-    bool destinationExisted;              // a copy over an older file keeps it on undo
-    std::size_t newFoldersFrom;           // length of the outermost folder the copy made, or 0
+    char source[kCopyPathCapacity];
+    char destination[kCopyPathCapacity]; // empty when nothing was tried
+    bool renamed;                        // an archive renamed into place rather than copied
+    DWORD sourceAttributes;              // of a renamed archive, given back when it returns
+    bool destinationExisted;             // a copy over an older file keeps it on undo
+    std::size_t newFoldersFrom;          // length of the outermost folder the copy made, or 0
     bool deleteSource;
 };
 
 // The length of the destination's prefix that names the outermost of its folders not there
 // yet; 0 when they all exist.
 std::size_t outermostMissingFolder(const char* file) {
-    char folder[COPY_PATH_CAPACITY];
+    char folder[kCopyPathCapacity];
     std::strcpy(folder, file);
     std::size_t missing = 0;
     for (char* end = std::strrchr(folder, '\\'); end != nullptr; end = std::strrchr(folder, '\\')) {
@@ -91,7 +88,7 @@ std::size_t outermostMissingFolder(const char* file) {
 // The destination folder of the last record copied: it exists, and when this pass made it,
 // none of its files can have been there before the pass.
 struct KnownFolder {
-    char path[COPY_PATH_CAPACITY]; // up to and with the last backslash
+    char path[kCopyPathCapacity]; // up to and with the last backslash
     bool madeByPass;
 };
 
@@ -135,12 +132,12 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
                 bool deleteSources, CopyStep& step, KnownFolder& folder) {
     char* source = step.source;
     char* destination = step.destination;
-    if (!joinInto(source, COPY_PATH_CAPACITY, sourceRoot, record.srcName) ||
-        !joinInto(destination, COPY_PATH_CAPACITY, targetRoot, record.dstName)) {
+    if (!joinInto(source, kCopyPathCapacity, sourceRoot, record.srcName) ||
+        !joinInto(destination, kCopyPathCapacity, targetRoot, record.dstName)) {
         destination[0] = '\0';
         messageTextArgs("(CFGP (2)) ConfigParser::copyAll", MB_OK | MB_ICONEXCLAMATION,
-                        "!path longer than %d characters: '%s' -> '%s'",
-                        int(COPY_PATH_CAPACITY - 1), record.srcName, record.dstName);
+                        "!path longer than %d characters: '%s' -> '%s'", int(kCopyPathCapacity - 1),
+                        record.srcName, record.dstName);
         return false;
     }
     char* relative = destination + std::strlen(targetRoot);
@@ -159,13 +156,13 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
 
 // Redrawing the progress window costs more than copying a small file, so it shows the file
 // being copied at most this often, and always where the pass ended.
-constexpr DWORD PROGRESS_INTERVAL_MS = 50;
+constexpr DWORD kProgressIntervalMs = 50;
 
 class ProgressFeed {
 public:
     void beforeRecord(const char* name, std::int32_t position) {
         const DWORD now = GetTickCount();
-        if (!shown || now - shownAt >= PROGRESS_INTERVAL_MS) {
+        if (!shown || now - shownAt >= kProgressIntervalMs) {
             PB::setFileName(name);
             PB::setPosition(position);
             shown = true;
@@ -256,11 +253,11 @@ bool ConfigParser::load(const char* path, bool computeSizes, bool mustExist) {
         fatal("(CFGP (3)) ConfigParser::load file '%s' too long", path);
     }
     const std::int32_t length = std::int32_t(file.length());
-    char* text = NEW char[std::size_t(length) + 2];
-    const std::int32_t got = file.read(text, length);
+    const Tracked<char> text(NEW char[std::size_t(length) + 2]);
+    const std::int32_t got = file.read(text.get(), length);
     file.close();
     ScriptError error{};
-    if (!scan(text, got, computeSizes ? measureSource : nullptr, error)) {
+    if (!scan(text.get(), got, computeSizes ? measureSource : nullptr, error)) {
         if (error.badToken) {
             fatal("(CFGP (1)) ConfigParser::load file '%s' found bad token '%s'", path, error.text);
         }
@@ -268,7 +265,6 @@ bool ConfigParser::load(const char* path, bool computeSizes, bool mustExist) {
               "line %d",
               error.text, int(error.line));
     }
-    trackedDelete(text);
     return true;
 }
 
@@ -297,7 +293,7 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
     }
     std::int32_t position = progress != nullptr ? *progress : 0;
     PB::setPosition(position);
-    CopyStep* steps = NEW CopyStep[std::size_t(count)]();
+    const Tracked<CopyStep> steps(NEW CopyStep[std::size_t(count)]());
     KnownFolder folder{};
     ProgressFeed feed;
     std::int32_t tried = 0;
@@ -309,19 +305,18 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
              record = record->next) {
             if (isMovedArchive(record->dstName) == archives) {
                 feed.beforeRecord(record->dstName, position);
-                copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources, steps[tried++],
-                                    folder);
+                copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources,
+                                    steps.get()[tried++], folder);
                 ++position;
             }
         }
     }
     feed.atEnd(position);
     if (copied) {
-        deleteCopiedSources(steps, tried);
+        deleteCopiedSources(steps.get(), tried);
     } else {
-        undoSteps(steps, tried);
+        undoSteps(steps.get(), tried);
     }
-    trackedDelete(steps);
     if (progress != nullptr) {
         *progress = position;
     }
@@ -331,17 +326,16 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
 bool ConfigParser::deleteAll(const char* root) {
     const int shift = progressShift(totalSize);
     PB::setRange(0, std::int32_t(totalSize >> shift));
-    const std::size_t capacity = std::strlen(root) + DELETE_NAME_LIMIT + 1;
-    char* path = NEW char[capacity];
+    const std::size_t capacity = std::strlen(root) + kDeleteNameLimit + 1;
+    const Tracked<char> path(NEW char[capacity]);
     std::int64_t deleted = 0;
     for (const ConfigRecord* record = head; record != nullptr; record = record->next) {
-        if (joinInto(path, capacity, root, record->dstName)) {
+        if (joinInto(path.get(), capacity, root, record->dstName)) {
             PB::setFileName(record->dstName);
-            FileTransfer::deleteFile(path, true, false);
+            FileTransfer::deleteFile(path.get(), true, false);
         }
         deleted += record->size;
         PB::setPosition(std::int32_t(deleted >> shift));
     }
-    trackedDelete(path);
     return true;
 }

@@ -9,7 +9,7 @@
 #endif
 
 // Exit code of a process ended by a fatal report (0 and 1 belong to the normal ends).
-constexpr int FATAL_EXIT_CODE = 3;
+constexpr int kFatalExitCode = 3;
 
 // Formats the report, shows it and ends the process; never returns.
 [[noreturn]] void fatal(const char* format, ...) PRINTF_LIKE(1, 2);

@@ -3,6 +3,7 @@
 
 #include "Fatal.h"
 #include "MemTrack.h"
+#include "Scoped.h"
 
 #include <climits>
 #include <cstring>
@@ -18,22 +19,16 @@ constexpr std::int64_t kFileTimeStepsPerSecond = 10000000LL;
 
 } // namespace
 
-FileIo::FileIo() : path(nullptr), handle(kClosed), fileLength(-1), bytesLeft(-1) {}
+FileIo::FileIo() : handle(kClosed), fileLength(-1), bytesLeft(-1) {}
 
 FileIo::~FileIo() {
     close();
 }
 
 void FileIo::keepPath(const char* newPath) {
-    releasePath();
     const std::size_t size = std::strlen(newPath) + 1;
-    path = NEW char[size];
-    std::memcpy(path, newPath, size);
-}
-
-void FileIo::releasePath() {
-    trackedDelete(path);
-    path = nullptr;
+    path.reset(NEW char[size]);
+    std::memcpy(path.get(), newPath, size);
 }
 
 // An object that is still open is closed first, so that reopening never loses a handle.
@@ -57,7 +52,7 @@ bool FileIo::open(const char* newPath, int flags, bool mustOpen) {
     fileLength = handle != kClosed ? _filelengthi64(handle) : -1;
     bytesLeft = fileLength;
     if (handle == kClosed) {
-        releasePath();
+        path.reset();
         if (mustOpen) {
             fatal("(FIO (4)) FileIo::open !open '%s'", newPath);
         }
@@ -69,7 +64,8 @@ bool FileIo::open(const char* newPath, int flags, bool mustOpen) {
 std::int32_t FileIo::read(void* buffer, std::int32_t count) {
     const int got = count >= 0 ? _read(handle, buffer, static_cast<unsigned>(count)) : -1;
     if (got == -1) {
-        fatal("(FIO (5)) FileIo::read !read %d bytes from '%s'", static_cast<int>(count), path);
+        fatal("(FIO (5)) FileIo::read !read %d bytes from '%s'", static_cast<int>(count),
+              path.get());
     }
     bytesLeft -= got;
     return got;
@@ -78,7 +74,8 @@ std::int32_t FileIo::read(void* buffer, std::int32_t count) {
 std::int32_t FileIo::write(const void* buffer, std::int32_t count) {
     const int written = count >= 0 ? _write(handle, buffer, static_cast<unsigned>(count)) : -1;
     if (written == -1) {
-        fatal("(FIO (7)) FileIo::write !write %d bytes to '%s'", static_cast<int>(count), path);
+        fatal("(FIO (7)) FileIo::write !write %d bytes to '%s'", static_cast<int>(count),
+              path.get());
     }
     return written;
 }
@@ -87,7 +84,7 @@ std::int64_t FileIo::seek(std::int64_t position, int base) {
     const std::int64_t reached = _lseeki64(handle, position, base);
     if (reached == -1) {
         fatal("(FIO (6)) FileIo::seek !seek to %lld in '%s'", static_cast<long long>(position),
-              path);
+              path.get());
     }
     bytesLeft = fileLength - reached;
     return bytesLeft;
@@ -103,9 +100,9 @@ bool FileIo::eof() {
 
 void FileIo::close() {
     if (handle != kClosed && _close(handle) != 0) {
-        fatal("(FIO (1)) FileIo::close !close '%s'", path);
+        fatal("(FIO (1)) FileIo::close !close '%s'", path.get());
     }
-    releasePath();
+    path.reset();
     handle = kClosed;
 }
 
@@ -125,11 +122,10 @@ bool pathExists(const char* path) {
 // Times beyond what 32 bits hold are clamped rather than wrapped into the past.
 std::int32_t fileTime(const char* pathOrPattern) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pathOrPattern, &found);
-    if (search == INVALID_HANDLE_VALUE) {
+    const FindHandle search(FindFirstFileA(pathOrPattern, &found));
+    if (!search) {
         return 0;
     }
-    FindClose(search);
     const std::int64_t steps = static_cast<std::int64_t>(found.ftLastWriteTime.dwHighDateTime)
                                    << 32 |
                                found.ftLastWriteTime.dwLowDateTime;

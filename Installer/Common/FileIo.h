@@ -1,5 +1,7 @@
 // FileIo: the low-level file handle calls with every failure reported by path; and path tests.
 #pragma once
+#include "MemTrack.h"
+
 #include <cstdint>
 #include <fcntl.h>
 #include <io.h>
@@ -27,13 +29,12 @@ public:
     std::int64_t length() const { return fileLength; }
     std::int64_t remaining() const { return bytesLeft; }
     // The path of the open file, or null.
-    const char* name() const { return path; }
+    const char* name() const { return path.get(); }
 
 private:
     void keepPath(const char* newPath);
-    void releasePath();
 
-    char* path;
+    Tracked<char> path;
     std::int32_t handle;
     std::int64_t fileLength;
     std::int64_t bytesLeft;

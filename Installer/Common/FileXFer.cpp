@@ -4,6 +4,7 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "PathText.h"
+#include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
 
@@ -57,79 +58,72 @@ bool isSubfolder(const WIN32_FIND_DATAA& entry) {
            std::strcmp(entry.cFileName, ".") != 0 && std::strcmp(entry.cFileName, "..") != 0;
 }
 
+// The listing of folder + pattern at its first entry.
+FindHandle findFirst(const char* folder, const char* pattern, WIN32_FIND_DATAA& entry) {
+    const Tracked<char> search(joinPath(folder, pattern));
+    return FindHandle(FindFirstFileA(search.get(), &entry));
+}
+
 // Calls visit(folder + name + "\") for each sub-folder in listing order while it gives false;
 // true when a visit did.
 template <class Visit> bool anySubfolder(const char* folder, Visit visit) {
-    char* search = joinPath(folder, "*.*");
     WIN32_FIND_DATAA entry;
-    HANDLE listing = FindFirstFileA(search, &entry);
-    trackedDelete(search);
-    if (listing == INVALID_HANDLE_VALUE) {
+    const FindHandle listing = findFirst(folder, "*.*", entry);
+    if (!listing) {
         return false;
     }
     bool done = false;
     do {
         if (isSubfolder(entry)) {
-            char* child = joinPath(folder, entry.cFileName, "\\");
-            done = visit(child);
-            trackedDelete(child);
+            const Tracked<char> child(joinPath(folder, entry.cFileName, "\\"));
+            done = visit(child.get());
         }
-    } while (!done && FindNextFileA(listing, &entry));
-    FindClose(listing);
+    } while (!done && FindNextFileA(listing.get(), &entry));
     return done;
 }
 
 void deleteMatches(const char* pattern, const char* folder) {
-    char* search = joinPath(folder, pattern);
     WIN32_FIND_DATAA entry;
-    HANDLE listing = FindFirstFileA(search, &entry);
-    trackedDelete(search);
-    if (listing == INVALID_HANDLE_VALUE) {
+    const FindHandle listing = findFirst(folder, pattern, entry);
+    if (!listing) {
         return;
     }
     do {
         if (matchesPattern(entry.cFileName, pattern)) {
-            char* file = joinPath(folder, entry.cFileName);
-            FileTransfer::deleteFile(file, false, false);
-            trackedDelete(file);
+            const Tracked<char> file(joinPath(folder, entry.cFileName));
+            FileTransfer::deleteFile(file.get(), false, false);
         }
-    } while (FindNextFileA(listing, &entry));
-    const DWORD error = GetLastError();
-    FindClose(listing);
-    if (error != ERROR_NO_MORE_FILES) {
+    } while (FindNextFileA(listing.get(), &entry));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
         fatal("(FXF (5)) FileTransfer::deleteFileTypesInPathAndBelow");
     }
 }
 
 // Whether an entry of folder matches pattern on its long name.
 bool hasMatch(const char* pattern, const char* folder) {
-    char* search = joinPath(folder, pattern);
     WIN32_FIND_DATAA entry;
-    HANDLE listing = FindFirstFileA(search, &entry);
-    trackedDelete(search);
-    if (listing == INVALID_HANDLE_VALUE) {
+    const FindHandle listing = findFirst(folder, pattern, entry);
+    if (!listing) {
         return false;
     }
     bool found = false;
     do {
         found = matchesPattern(entry.cFileName, pattern);
-    } while (!found && FindNextFileA(listing, &entry));
-    FindClose(listing);
+    } while (!found && FindNextFileA(listing.get(), &entry));
     return found;
 }
 
-bool saveShortcut(IShellLinkA* link, const char* shortcutFile) {
-    IPersistFile* file = nullptr;
-    link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    link->Release();
-    if (file == nullptr) {
+bool saveShortcut(ComPtr<IShellLinkA>& link, const char* shortcutFile) {
+    ComPtr<IPersistFile> file;
+    link->QueryInterface(IID_IPersistFile, file.put());
+    // The link object is let go as soon as its file interface has been asked for.
+    link.reset();
+    if (!file) {
         return false;
     }
     wchar_t widePath[MAX_PATH];
     const bool converted = MultiByteToWideChar(CP_ACP, 0, shortcutFile, -1, widePath, MAX_PATH) > 0;
-    const bool saved = converted && SUCCEEDED(file->Save(widePath, TRUE));
-    file->Release();
-    return saved;
+    return converted && SUCCEEDED(file->Save(widePath, TRUE));
 }
 
 } // namespace
@@ -137,9 +131,9 @@ bool saveShortcut(IShellLinkA* link, const char* shortcutFile) {
 bool FileTransfer::copyFile(const char* source, const char* destination, bool createFolders) {
     const char* lastBackslash = std::strrchr(destination, '\\');
     if (createFolders && lastBackslash != nullptr) {
-        char* folder = copyText(destination, std::size_t(lastBackslash - destination) + 1);
-        createDirectoryPath(folder);
-        trackedDelete(folder);
+        const Tracked<char> folder(
+            copyText(destination, std::size_t(lastBackslash - destination) + 1));
+        createDirectoryPath(folder.get());
     }
     if (!CopyFileA(source, destination, FALSE)) {
         messageTextArgs(translate(TEXT_COPY_FAILED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
@@ -165,30 +159,29 @@ bool FileTransfer::makeWritable(const char* file) {
 }
 
 bool FileTransfer::deleteFile(const char* file, bool removeFolders, bool report) {
-    char* path = copyText(file);
-    const bool deleted = DeleteFileA(path) != 0;
+    const Tracked<char> path(copyText(file));
+    const bool deleted = DeleteFileA(path.get()) != 0;
     if (!deleted && report) {
         messageTextArgs("(FXF (3)) Delete File Error", MB_OK, "%s!DeleteFile: '%s'",
-                        "(FXF (0)) FileTransfer Error: ", path);
+                        "(FXF (0)) FileTransfer Error: ", path.get());
     }
-    if (removeFolders && cutAtLastBackslash(path) && std::strchr(path, '\\') != nullptr) {
-        deleteDirectoryPath(path, false);
+    if (removeFolders && cutAtLastBackslash(path.get()) &&
+        std::strchr(path.get(), '\\') != nullptr) {
+        deleteDirectoryPath(path.get(), false);
     }
-    trackedDelete(path);
     return deleted;
 }
 
 bool FileTransfer::createDirectoryPath(const char* folder) {
-    char* path = copyText(folder);
+    const Tracked<char> path(copyText(folder));
     bool created = true;
-    char* driveEnd = std::strchr(path, '\\');
+    char* driveEnd = std::strchr(path.get(), '\\');
     for (char* end = driveEnd != nullptr ? std::strchr(driveEnd + 1, '\\') : nullptr;
          created && end != nullptr; end = std::strchr(end + 1, '\\')) {
         *end = '\0';
-        created = CreateDirectoryA(path, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+        created = CreateDirectoryA(path.get(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
         *end = '\\';
     }
-    trackedDelete(path);
     return created;
 }
 
@@ -205,7 +198,8 @@ bool FileTransfer::deleteDirectory(const char* folder, bool report) {
 }
 
 void FileTransfer::deleteDirectoryPath(const char* folder, bool report) {
-    char* path = copyText(folder);
+    const Tracked<char> copy(copyText(folder));
+    char* path = copy.get();
     // "C:\A\B\" and "C:\A\B" name one folder: try it once.
     const std::size_t length = std::strlen(path);
     if (length > 0 && path[length - 1] == '\\') {
@@ -214,7 +208,6 @@ void FileTransfer::deleteDirectoryPath(const char* folder, bool report) {
     do {
         deleteDirectory(path, report);
     } while (cutAtLastBackslash(path) && std::strchr(path, '\\') != nullptr);
-    trackedDelete(path);
 }
 
 bool FileTransfer::findFileTypeInPathAndBelow(const char* pattern, const char* folder) {
@@ -237,22 +230,18 @@ void FileTransfer::deleteFileTypesInPathAndBelow(const char* pattern, const char
 
 bool FileTransfer::createShortcut(const char* target, const char* shortcutFile,
                                   const char* description) {
-    const HRESULT initialised = CoInitialize(nullptr);
-    IShellLinkA* link = nullptr;
-    bool saved = false;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void**>(&link)))) {
-        link->SetPath(target);
-        link->SetDescription(description);
-        char* folder = copyText(target);
-        if (cutAtLastBackslash(folder)) {
-            link->SetWorkingDirectory(folder);
-        }
-        trackedDelete(folder);
-        saved = saveShortcut(link, shortcutFile);
+    // Made before the interfaces, so that they are released before the apartment is left.
+    const ComApartment apartment;
+    ComPtr<IShellLinkA> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                link.put()))) {
+        return false;
     }
-    if (SUCCEEDED(initialised)) {
-        CoUninitialize();
+    link->SetPath(target);
+    link->SetDescription(description);
+    const Tracked<char> folder(copyText(target));
+    if (cutAtLastBackslash(folder.get())) {
+        link->SetWorkingDirectory(folder.get());
     }
-    return saved;
+    return saveShortcut(link, shortcutFile);
 }

@@ -13,6 +13,7 @@
 #include "PB.h"
 #include "PathText.h"
 #include "RegGame.h"
+#include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "resource.h"
@@ -26,26 +27,26 @@ namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\Game";
 
-constexpr const char* INSTALL_SCRIPTS[INSTALL_TYPE_COUNT] = {"minimum.cfg", "medium.cfg",
-                                                             "maximum.cfg"};
-constexpr const char* GROUP_SCRIPT = "programs.cfg";
-constexpr const char* GROUP_FOLDER = "Kelvane\\SL Dark Tide\\";
-constexpr const char* GROUP_SHORTCUT = "Starlance Dark Tide.lnk";
-constexpr const char* GROUP_SHORTCUT_TARGET = "Launcher.exe";
-constexpr const char* DESKTOP_SHORTCUT = "Dark Tide.lnk";
-constexpr const char* DESKTOP_SHORTCUT_TARGET = "DarkTide.exe";
-constexpr const char* GAME_PROGRAM = "DarkTide.exe";
-constexpr std::size_t GAME_PATH_CAPACITY = 1024;
-constexpr const char* SAVED_GAME_PATTERNS[] = {"*.wsg", "*.gsw"};
-constexpr const char* GAME_WRITTEN_PATTERNS[] = {"scores.sim", "apps.cfg", "*.dkt"};
-constexpr std::int32_t WINDOWS_DIRECTORY_CAPACITY = 260;
+constexpr const char* kInstallScripts[kInstallTypeCount] = {"minimum.cfg", "medium.cfg",
+                                                            "maximum.cfg"};
+constexpr const char* kGroupScript = "programs.cfg";
+constexpr const char* kGroupFolder = "Kelvane\\SL Dark Tide\\";
+constexpr const char* kGroupShortcut = "Starlance Dark Tide.lnk";
+constexpr const char* kGroupShortcutTarget = "Launcher.exe";
+constexpr const char* kDesktopShortcut = "Dark Tide.lnk";
+constexpr const char* kDesktopShortcutTarget = "DarkTide.exe";
+constexpr const char* kGameProgram = "DarkTide.exe";
+constexpr std::size_t kGamePathCapacity = 1024;
+constexpr const char* kSavedGamePatterns[] = {"*.wsg", "*.gsw"};
+constexpr const char* kGameWrittenPatterns[] = {"scores.sim", "apps.cfg", "*.dkt"};
+constexpr std::int32_t kWindowsDirectoryCapacity = 260;
 // Room for a shortcut's path: longer ones cannot be saved anyway.
-constexpr std::size_t SHORTCUT_PATH_CAPACITY = 1024;
+constexpr std::size_t kShortcutPathCapacity = 1024;
 
 // The state the Install Game dialog hands to the install.
 char* installPath = nullptr;
-std::int32_t installType = INSTALL_TYPE_MAXIMUM;
-std::uint64_t installSizes[INSTALL_TYPE_COUNT] = {};
+std::int32_t installType = kInstallTypeMaximum;
+std::uint64_t installSizes[kInstallTypeCount] = {};
 bool createDesktopIcon = false;
 
 // Appends text when it fits with its terminator.
@@ -93,12 +94,10 @@ bool appendFolder(char* path, std::size_t capacity, const char* part) {
 
 // The Windows directory with one trailing backslash; false when unreadable or too long.
 bool windowsDirectory(char* destination, std::size_t capacity) {
-    std::int32_t size = WINDOWS_DIRECTORY_CAPACITY;
-    char* folder = NEW char[size];
-    const bool read =
-        getWindowsDirectory(folder, size, 0) && joinInto(destination, capacity, folder, "");
-    trackedDelete(folder);
-    return read;
+    std::int32_t size = kWindowsDirectoryCapacity;
+    Tracked<char> folder(NEW char[size]);
+    return getWindowsDirectory(folder.replaceable(), size, 0) &&
+           joinInto(destination, capacity, folder.get(), "");
 }
 
 // --- Where the shortcuts go ---
@@ -111,16 +110,14 @@ struct ShortcutFolder {
     TextId windowsSubfolder;
 };
 
-constexpr ShortcutFolder PROGRAMS_FOLDER{CSIDL_COMMON_PROGRAMS, TEXT_PROGRAMS_SUBFOLDER};
-constexpr ShortcutFolder DESKTOP_FOLDER{CSIDL_COMMON_DESKTOPDIRECTORY, TEXT_DESKTOP_SUBFOLDER};
+constexpr ShortcutFolder kProgramsFolder{CSIDL_COMMON_PROGRAMS, TEXT_PROGRAMS_SUBFOLDER};
+constexpr ShortcutFolder kDesktopFolder{CSIDL_COMMON_DESKTOPDIRECTORY, TEXT_DESKTOP_SUBFOLDER};
 
 bool windowsShortcutFolder(const ShortcutFolder& folder, char* destination, std::size_t capacity) {
-    std::int32_t size = WINDOWS_DIRECTORY_CAPACITY;
-    char* below = NEW char[size];
-    const bool found = getWindowsSubdirectory(below, size, 0, folder.windowsSubfolder) &&
-                       joinInto(destination, capacity, below, "");
-    trackedDelete(below);
-    return found;
+    std::int32_t size = kWindowsDirectoryCapacity;
+    Tracked<char> below(NEW char[size]);
+    return getWindowsSubdirectory(below.replaceable(), size, 0, folder.windowsSubfolder) &&
+           joinInto(destination, capacity, below.get(), "");
 }
 
 // The shell's folder with one trailing backslash; the Windows-directory one when the shell
@@ -135,18 +132,18 @@ bool shortcutFolder(const ShortcutFolder& folder, char* destination, std::size_t
 
 bool desktopLinkIn(const char* folder, char* destination, std::size_t capacity) {
     return joinInto(destination, capacity, folder, "") &&
-           appendText(destination, capacity, DESKTOP_SHORTCUT);
+           appendText(destination, capacity, kDesktopShortcut);
 }
 
 // Deletes the group's files and its shortcut below programs, with the folders they empty.
 void removeProgramGroupFrom(char* programs) {
-    char script[INSTALL_PATH_CAPACITY];
+    char script[kInstallPathCapacity];
     ConfigParser group;
-    if (joinInto(script, sizeof script, RegGame::installDir(), GROUP_SCRIPT) &&
+    if (joinInto(script, sizeof script, RegGame::installDir(), kGroupScript) &&
         group.load(script, false, false) &&
-        appendFolder(programs, INSTALL_WORK_CAPACITY, GROUP_FOLDER)) {
+        appendFolder(programs, kInstallWorkCapacity, kGroupFolder)) {
         group.deleteAll(programs);
-        if (appendText(programs, INSTALL_WORK_CAPACITY, GROUP_SHORTCUT)) {
+        if (appendText(programs, kInstallWorkCapacity, kGroupShortcut)) {
             FileTransfer::deleteFile(programs, true, false);
         }
     }
@@ -154,7 +151,7 @@ void removeProgramGroupFrom(char* programs) {
 
 // --- Install Game dialog ---
 
-constexpr ItemText INSTALL_GAME_TEXTS[] = {
+constexpr ItemText kInstallGameTexts[] = {
     {IDC_REQUIRED_LABEL, TEXT_REQUIRED_BYTES_LABEL},
     {IDC_AVAILABLE_LABEL, TEXT_AVAILABLE_BYTES_LABEL},
     {IDC_INSTALL_TO_LABEL, TEXT_INSTALL_TO_LABEL},
@@ -170,7 +167,7 @@ void showSpaceFields(HWND dialog) {
     if (!getFreeDiskSpace(installPath, freeBytes)) {
         return;
     }
-    char count[BYTE_COUNT_CAPACITY];
+    char count[kByteCountCapacity];
     formatByteCount(installSizes[installType], count, sizeof count);
     SetDlgItemTextA(dialog, IDC_REQUIRED_BYTES, count);
     formatByteCount(freeBytes, count, sizeof count);
@@ -184,8 +181,8 @@ void closeInstallGame(HWND dialog, INT_PTR result) {
 
 void onInstallGameInit(HWND dialog) {
     HwndStack::push(dialog);
-    setDialogTexts(dialog, TEXT_INSTALL_GAME_TITLE, INSTALL_GAME_TEXTS);
-    Game::findDefaultInstallPath(installPath, INSTALL_PATH_CAPACITY);
+    setDialogTexts(dialog, TEXT_INSTALL_GAME_TITLE, kInstallGameTexts);
+    Game::findDefaultInstallPath(installPath, kInstallPathCapacity);
     showSpaceFields(dialog);
     createDesktopIcon = false;
     CheckDlgButton(dialog, IDC_DESKTOP_ICON, BST_CHECKED);
@@ -209,8 +206,8 @@ bool installPathAccepted() {
 }
 
 void changeDirectory(HWND dialog) {
-    char root[WINDOWS_DIRECTORY_CAPACITY] = "C:\\";
-    char windows[WINDOWS_DIRECTORY_CAPACITY];
+    char root[kWindowsDirectoryCapacity] = "C:\\";
+    char windows[kWindowsDirectoryCapacity];
     if (windowsDirectory(windows, sizeof windows)) {
         char* firstBackslash = std::strchr(windows, '\\');
         firstBackslash[1] = '\0';
@@ -225,7 +222,7 @@ void onInstallGameCommand(HWND dialog, WORD id) {
     switch (id) {
     case IDC_INSTALL:
         if (installPathAccepted()) {
-            installType = INSTALL_TYPE_MAXIMUM;
+            installType = kInstallTypeMaximum;
             createDesktopIcon = IsDlgButtonChecked(dialog, IDC_DESKTOP_ICON) == BST_CHECKED;
             closeInstallGame(dialog, 1);
         }
@@ -283,8 +280,8 @@ bool enoughSpace(const ConfigParser& group, const char* groupFolder) {
         return true;
     }
     const char root[] = {shortage.drive, ':', '\\', '\0'};
-    char required[BYTE_COUNT_CAPACITY];
-    char available[BYTE_COUNT_CAPACITY];
+    char required[kByteCountCapacity];
+    char available[kByteCountCapacity];
     formatByteCount(shortage.required, required, sizeof required);
     formatByteCount(shortage.available, available, sizeof available);
     messageTextArgs(translate(TEXT_NO_SPACE_CAPTION), MB_OK | MB_ICONEXCLAMATION,
@@ -295,9 +292,9 @@ bool enoughSpace(const ConfigParser& group, const char* groupFolder) {
 }
 
 void createGroupShortcut(char* groupFolder) {
-    char target[SHORTCUT_PATH_CAPACITY];
-    if (joinInto(target, sizeof target, RegGame::installDir(), GROUP_SHORTCUT_TARGET) &&
-        appendText(groupFolder, INSTALL_WORK_CAPACITY, GROUP_SHORTCUT)) {
+    char target[kShortcutPathCapacity];
+    if (joinInto(target, sizeof target, RegGame::installDir(), kGroupShortcutTarget) &&
+        appendText(groupFolder, kInstallWorkCapacity, kGroupShortcut)) {
         FileTransfer::createShortcut(target, groupFolder,
                                      translate(TEXT_LAUNCHER_SHORTCUT_DESCRIPTION));
     }
@@ -343,7 +340,7 @@ void firstMissingFolder(const char* path, char* missing, std::size_t capacity) {
 // it created, as far as they are empty.
 void removeCreatedFolders(const char* path, const char* firstCreated) {
     const std::size_t stop = std::strlen(firstCreated);
-    char folder[INSTALL_PATH_CAPACITY];
+    char folder[kInstallPathCapacity];
     const bool endsWithBackslash = path[0] != '\0' && path[std::strlen(path) - 1] == '\\';
     if (stop == 0 || !joinInto(folder, sizeof folder, path, endsWithBackslash ? "" : "\\")) {
         return;
@@ -396,7 +393,7 @@ bool installWith(char* scriptPath, char* groupScriptPath, char* groupFolder) {
                    MB_OK);
         return false;
     }
-    char firstCreated[INSTALL_PATH_CAPACITY];
+    char firstCreated[kInstallPathCapacity];
     firstMissingFolder(installPath, firstCreated, sizeof firstCreated);
     const bool installed = installInto(scriptPath, groupScriptPath, groupFolder);
     if (!installed) {
@@ -416,13 +413,13 @@ bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder) {
         return false;
     }
     const char* source = RegGame::sourcePath();
-    if (!joinInto(scriptPath, INSTALL_WORK_CAPACITY, source, INSTALL_SCRIPTS[installType]) ||
+    if (!joinInto(scriptPath, kInstallWorkCapacity, source, kInstallScripts[installType]) ||
         !fileExists(scriptPath)) {
         messageBox(translate(TEXT_SIZE_SCRIPT_MISSING), translate(TEXT_PRODUCT_NAME), MB_OK);
         return false;
     }
-    joinInto(groupScriptPath, INSTALL_WORK_CAPACITY, source, GROUP_SCRIPT);
-    if (!Game::programGroupPath(groupFolder, INSTALL_WORK_CAPACITY)) {
+    joinInto(groupScriptPath, kInstallWorkCapacity, source, kGroupScript);
+    if (!Game::programGroupPath(groupFolder, kInstallWorkCapacity)) {
         return false;
     }
     ConfigParser script;
@@ -437,8 +434,8 @@ bool findGameFolder(const char* root, char* name, std::size_t capacity) {
     char pattern[16];
     joinInto(pattern, sizeof pattern, root, "game*.");
     WIN32_FIND_DATAA entry;
-    HANDLE listing = FindFirstFileA(pattern, &entry);
-    if (listing == INVALID_HANDLE_VALUE) {
+    const FindHandle listing(FindFirstFileA(pattern, &entry));
+    if (!listing) {
         return false;
     }
     bool found = false;
@@ -447,30 +444,46 @@ bool findGameFolder(const char* root, char* name, std::size_t capacity) {
             (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
             (lstrcmpiA(entry.cFileName, "game") == 0 || lstrcmpiA(entry.cFileName, "games") == 0) &&
             joinInto(name, capacity, entry.cFileName, "");
-    } while (!found && FindNextFileA(listing, &entry));
-    FindClose(listing);
+    } while (!found && FindNextFileA(listing.get(), &entry));
     return found;
+}
+
+// Deletes each file of folder that search lists and pattern matches, with the folders it empties;
+// false when none matched. The listing is closed on return, so that the folder can go next.
+bool deleteListedMatches(const char* search, const char* folder, const char* pattern) {
+    WIN32_FIND_DATAA found;
+    const FindHandle find(FindFirstFileA(search, &found));
+    if (!find) {
+        return false;
+    }
+    bool matched = false;
+    do {
+        char file[kInstallPathCapacity];
+        if (matchesPattern(found.cFileName, pattern) &&
+            joinInto(file, sizeof file, folder, found.cFileName)) {
+            matched = true;
+            FileTransfer::deleteFile(file, true, false);
+        }
+    } while (FindNextFileA(find.get(), &found));
+    return matched;
 }
 
 } // namespace
 
 bool Game::install() {
-    installPath = NEW char[INSTALL_PATH_CAPACITY];
+    const Tracked<char> chosenPath(NEW char[kInstallPathCapacity]);
+    installPath = chosenPath.get();
     installPath[0] = '\0';
-    char* scriptPath = NEW char[INSTALL_WORK_CAPACITY];
-    char* groupScriptPath = NEW char[INSTALL_WORK_CAPACITY];
-    char* groupFolder = NEW char[INSTALL_WORK_CAPACITY];
-    const bool installed = installWith(scriptPath, groupScriptPath, groupFolder);
-    trackedDelete(groupFolder);
-    trackedDelete(groupScriptPath);
-    trackedDelete(scriptPath);
-    trackedDelete(installPath);
+    const Tracked<char> scriptPath(NEW char[kInstallWorkCapacity]);
+    const Tracked<char> groupScriptPath(NEW char[kInstallWorkCapacity]);
+    const Tracked<char> groupFolder(NEW char[kInstallWorkCapacity]);
+    const bool installed = installWith(scriptPath.get(), groupScriptPath.get(), groupFolder.get());
     installPath = nullptr;
     return installed;
 }
 
 bool Game::measureInstallSizes() {
-    const char* script = INSTALL_SCRIPTS[INSTALL_TYPE_MAXIMUM];
+    const char* script = kInstallScripts[kInstallTypeMaximum];
     if (!fileExists(script)) {
         return false;
     }
@@ -478,7 +491,7 @@ bool Game::measureInstallSizes() {
     parser.load(script, true, true);
     installSizes[0] = 0;
     installSizes[1] = 0;
-    installSizes[INSTALL_TYPE_MAXIMUM] = std::uint64_t(parser.getTotalSize());
+    installSizes[kInstallTypeMaximum] = std::uint64_t(parser.getTotalSize());
     return true;
 }
 
@@ -498,26 +511,26 @@ void Game::findDefaultInstallPath(char* destination, std::size_t capacity) {
 }
 
 bool Game::programGroupPath(char* destination, std::size_t capacity) {
-    if (!shortcutFolder(PROGRAMS_FOLDER, destination, capacity)) {
+    if (!shortcutFolder(kProgramsFolder, destination, capacity)) {
         messageBox("(GAME (2)) Could not get windows directory", "Icon Creation Error",
                    MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    return appendFolder(destination, capacity, GROUP_FOLDER);
+    return appendFolder(destination, capacity, kGroupFolder);
 }
 
 bool Game::desktopLinkPath(char* destination, std::size_t capacity) {
-    char folder[SHORTCUT_PATH_CAPACITY];
-    return shortcutFolder(DESKTOP_FOLDER, folder, sizeof folder) &&
+    char folder[kShortcutPathCapacity];
+    return shortcutFolder(kDesktopFolder, folder, sizeof folder) &&
            desktopLinkIn(folder, destination, capacity);
 }
 
 // The fallback desktop folder below the Windows directory may not exist yet: it is made first.
 void Game::createDesktopLink() {
-    char link[SHORTCUT_PATH_CAPACITY];
-    char target[SHORTCUT_PATH_CAPACITY];
+    char link[kShortcutPathCapacity];
+    char target[kShortcutPathCapacity];
     if (!desktopLinkPath(link, sizeof link) ||
-        !joinInto(target, sizeof target, RegGame::installDir(), DESKTOP_SHORTCUT_TARGET)) {
+        !joinInto(target, sizeof target, RegGame::installDir(), kDesktopShortcutTarget)) {
         return;
     }
     FileTransfer::createDirectoryPath(link);
@@ -527,9 +540,9 @@ void Game::createDesktopLink() {
 // --- Playing ---
 
 void Game::play() {
-    char path[GAME_PATH_CAPACITY];
-    joinInto(path, sizeof path, RegGame::installDir(), GAME_PROGRAM);
-    if (execute(path, nullptr, HwndStack::top(), true, nullptr) != EXECUTE_NO_FOLDER) {
+    char path[kGamePathCapacity];
+    joinInto(path, sizeof path, RegGame::installDir(), kGameProgram);
+    if (execute(path, nullptr, HwndStack::top(), true, nullptr) != kExecuteNoFolder) {
         return;
     }
     messageTextArgs(translate(TEXT_PRODUCT_NAME), MB_OK, "%s %s", translate(TEXT_GAME_NOT_STARTED),
@@ -577,7 +590,7 @@ bool Game::uninstall(bool ask) {
     if (askRemoveSavedGames()) {
         removeSavedGames();
     }
-    for (const char* pattern : GAME_WRITTEN_PATTERNS) {
+    for (const char* pattern : kGameWrittenPatterns) {
         removeFilesByPattern(pattern);
     }
     RegGame::remove();
@@ -587,12 +600,12 @@ bool Game::uninstall(bool ask) {
 
 // From the shell's desktop, and from where earlier builds put it.
 void Game::removeDesktopLink() {
-    char link[SHORTCUT_PATH_CAPACITY];
+    char link[kShortcutPathCapacity];
     if (desktopLinkPath(link, sizeof link)) {
         FileTransfer::deleteFile(link, false, false);
     }
-    char folder[SHORTCUT_PATH_CAPACITY];
-    if (windowsShortcutFolder(DESKTOP_FOLDER, folder, sizeof folder) &&
+    char folder[kShortcutPathCapacity];
+    if (windowsShortcutFolder(kDesktopFolder, folder, sizeof folder) &&
         desktopLinkIn(folder, link, sizeof link)) {
         FileTransfer::deleteFile(link, false, false);
     }
@@ -600,34 +613,33 @@ void Game::removeDesktopLink() {
 
 // From the shell's programs folder, and from where earlier builds put it.
 void Game::removeProgramGroup() {
-    char* folder = NEW char[INSTALL_WORK_CAPACITY];
-    if (shortcutFolder(PROGRAMS_FOLDER, folder, INSTALL_WORK_CAPACITY)) {
-        removeProgramGroupFrom(folder);
+    const Tracked<char> folder(NEW char[kInstallWorkCapacity]);
+    if (shortcutFolder(kProgramsFolder, folder.get(), kInstallWorkCapacity)) {
+        removeProgramGroupFrom(folder.get());
     }
-    if (windowsShortcutFolder(PROGRAMS_FOLDER, folder, INSTALL_WORK_CAPACITY)) {
-        removeProgramGroupFrom(folder);
+    if (windowsShortcutFolder(kProgramsFolder, folder.get(), kInstallWorkCapacity)) {
+        removeProgramGroupFrom(folder.get());
     } else {
         messageBox("(GAME (3)) Could not get windows directory", "Icon Creation Error",
                    MB_OK | MB_ICONEXCLAMATION);
     }
-    trackedDelete(folder);
 }
 
 void Game::removeInstalledFiles() {
     std::int32_t count = 0;
     char* const* extraFiles = RegGame::extraFiles(&count);
-    for (std::int32_t i = 1; i <= count && i < EXTRA_FILE_SLOTS; ++i) {
+    for (std::int32_t i = 1; i <= count && i < kExtraFileSlots; ++i) {
         if (extraFiles != nullptr && extraFiles[i] != nullptr && extraFiles[i][0] != '\0') {
             DeleteFileA(extraFiles[i]);
         }
     }
     // An install type outside the known ones has no script: its files stay, the rest goes on.
     const std::int32_t type = RegGame::installSize();
-    if (type < 0 || type >= INSTALL_TYPE_COUNT) {
+    if (type < 0 || type >= kInstallTypeCount) {
         return;
     }
-    char script[INSTALL_PATH_CAPACITY];
-    if (!joinInto(script, sizeof script, RegGame::installDir(), INSTALL_SCRIPTS[type])) {
+    char script[kInstallPathCapacity];
+    if (!joinInto(script, sizeof script, RegGame::installDir(), kInstallScripts[type])) {
         return;
     }
     ConfigParser parser;
@@ -638,8 +650,8 @@ void Game::removeInstalledFiles() {
 
 bool Game::askRemoveSavedGames() {
     const char* folder = RegGame::installDir();
-    if (!FileTransfer::findFileTypeInPathAndBelow(SAVED_GAME_PATTERNS[0], folder) &&
-        !FileTransfer::findFileTypeInPathAndBelow(SAVED_GAME_PATTERNS[1], folder)) {
+    if (!FileTransfer::findFileTypeInPathAndBelow(kSavedGamePatterns[0], folder) &&
+        !FileTransfer::findFileTypeInPathAndBelow(kSavedGamePatterns[1], folder)) {
         return false;
     }
     const bool remove =
@@ -651,32 +663,18 @@ bool Game::askRemoveSavedGames() {
 }
 
 void Game::removeSavedGames() {
-    for (const char* pattern : SAVED_GAME_PATTERNS) {
+    for (const char* pattern : kSavedGamePatterns) {
         FileTransfer::deleteFileTypesInPathAndBelow(pattern, RegGame::installDir());
     }
 }
 
 void Game::removeFilesByPattern(const char* pattern) {
     const char* folder = RegGame::installDir();
-    char search[INSTALL_PATH_CAPACITY];
+    char search[kInstallPathCapacity];
     if (!joinInto(search, sizeof search, folder, pattern)) {
         return;
     }
-    bool matched = false;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(search, &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            char file[INSTALL_PATH_CAPACITY];
-            if (matchesPattern(found.cFileName, pattern) &&
-                joinInto(file, sizeof file, folder, found.cFileName)) {
-                matched = true;
-                FileTransfer::deleteFile(file, true, false);
-            }
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    if (!matched) {
+    if (!deleteListedMatches(search, folder, pattern)) {
         FileTransfer::deleteDirectoryPath(folder, false);
     }
 }

@@ -7,11 +7,11 @@
 
 // Install types index the scripts "minimum.cfg", "medium.cfg" and "maximum.cfg"; the install
 // always takes the maximum.
-constexpr std::int32_t INSTALL_TYPE_COUNT = 3;
-constexpr std::int32_t INSTALL_TYPE_MAXIMUM = 2;
-constexpr std::size_t INSTALL_PATH_CAPACITY = 260;
+constexpr std::int32_t kInstallTypeCount = 3;
+constexpr std::int32_t kInstallTypeMaximum = 2;
+constexpr std::size_t kInstallPathCapacity = 260;
 // The install flow's script paths and program-group folder live in buffers of this size.
-constexpr std::size_t INSTALL_WORK_CAPACITY = 51200;
+constexpr std::size_t kInstallWorkCapacity = 51200;
 
 class Game {
 public:

@@ -8,7 +8,7 @@ void formatByteCount(std::uint64_t count, char* destination, std::size_t capacit
     if (capacity == 0) {
         return;
     }
-    char reversed[BYTE_COUNT_CAPACITY];
+    char reversed[kByteCountCapacity];
     std::size_t length = 0;
     do {
         if (length % 4 == 3) {

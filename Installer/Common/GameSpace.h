@@ -4,10 +4,10 @@
 #include <cstdint>
 
 // Room for the largest count, 18,446,744,073,709,551,615, and its terminator.
-constexpr std::size_t BYTE_COUNT_CAPACITY = 27;
+constexpr std::size_t kByteCountCapacity = 27;
 
 // Decimal digits with a comma before every group of three counted from the right. A buffer
-// smaller than BYTE_COUNT_CAPACITY receives as much as fits, terminated.
+// smaller than kByteCountCapacity receives as much as fits, terminated.
 void formatByteCount(std::uint64_t count, char* destination, std::size_t capacity);
 
 // A drive that lacks room: its path's first character and the two counts of the message.

@@ -17,18 +17,18 @@
 namespace {
 
 // The edit's text is read up to this length; longer input is cut there.
-constexpr int EDIT_TEXT_LIMIT = 1024;
-constexpr WORD LIST_OPEN_ENTRY = LBN_DBLCLK;
+constexpr int kEditTextLimit = 1024;
+constexpr WORD kListOpenEntry = LBN_DBLCLK;
 
-char acceptedPath[GETPATH_CAPACITY];
-char shownPath[GETPATH_CAPACITY];
-char listPattern[GETPATH_CAPACITY];
+char acceptedPath[kGetPathCapacity];
+char shownPath[kGetPathCapacity];
+char listPattern[kGetPathCapacity];
 bool cancelled = false;
 
 // Copies text when it fits the path buffer.
 bool setPath(char* path, const char* text) {
     const std::size_t length = std::strlen(text);
-    if (length >= GETPATH_CAPACITY) {
+    if (length >= kGetPathCapacity) {
         return false;
     }
     std::memcpy(path, text, length + 1);
@@ -122,7 +122,7 @@ void openEntry(HWND dialog) {
     if (selected == LB_ERR) {
         return;
     }
-    char entry[GETPATH_CAPACITY];
+    char entry[kGetPathCapacity];
     const LRESULT length =
         SendDlgItemMessageA(dialog, IDC_FOLDER_LIST, LB_GETTEXTLEN, WPARAM(selected), 0);
     if (length == LB_ERR || length >= LRESULT(sizeof entry) || length < 3) {
@@ -133,7 +133,7 @@ void openEntry(HWND dialog) {
     if (entry[0] != '[') {
         return;
     }
-    char path[GETPATH_CAPACITY];
+    char path[kGetPathCapacity];
     if (entry[1] == '-') {
         const char root[] = {entry[2], ':', '\\', '\0'};
         setPath(path, root);
@@ -158,7 +158,7 @@ void openEntry(HWND dialog) {
 // The typed path, ending with a backslash and with an upper-case drive letter; false (after
 // its message) when it cannot be an install directory.
 bool readTypedPath(HWND dialog, char* text) {
-    const UINT length = GetDlgItemTextA(dialog, IDC_PATH_EDIT, text, EDIT_TEXT_LIMIT);
+    const UINT length = GetDlgItemTextA(dialog, IDC_PATH_EDIT, text, kEditTextLimit);
     if (length == 0) {
         showBadPath(text);
         return false;
@@ -170,7 +170,7 @@ bool readTypedPath(HWND dialog, char* text) {
     if (isAcceptedPath(text)) {
         return true;
     }
-    if (std::strlen(text) >= GETPATH_CAPACITY || !followsCharacterRule(text)) {
+    if (std::strlen(text) >= kGetPathCapacity || !followsCharacterRule(text)) {
         showBadPath(text);
         return false;
     }
@@ -182,7 +182,7 @@ bool readTypedPath(HWND dialog, char* text) {
 }
 
 void onOk(HWND dialog) {
-    char text[EDIT_TEXT_LIMIT + 2];
+    char text[kEditTextLimit + 2];
     if (!readTypedPath(dialog, text) || !checkInstallDirectory(text)) {
         return;
     }
@@ -203,7 +203,7 @@ void onCommand(HWND dialog, WORD id, WORD code) {
         closeDialog(dialog, IDCANCEL);
         break;
     case IDC_FOLDER_LIST:
-        if (code == LIST_OPEN_ENTRY) {
+        if (code == kListOpenEntry) {
             openEntry(dialog);
         }
         break;
@@ -226,7 +226,7 @@ INT_PTR CALLBACK changeDirectoryProc(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 // The shell's folders that hold what belongs to the system or to its users.
-constexpr int SHELL_FOLDERS[] = {
+constexpr int kShellFolders[] = {
     CSIDL_WINDOWS,
     CSIDL_SYSTEM,
     CSIDL_PROGRAM_FILES,
@@ -272,7 +272,7 @@ bool sameFolder(const char* full, const char* other) {
 }
 
 bool isShellFolder(const char* full) {
-    for (int shellFolder : SHELL_FOLDERS) {
+    for (int shellFolder : kShellFolders) {
         char folder[MAX_PATH];
         if (SHGetFolderPathA(nullptr, shellFolder, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK &&
             sameFolder(full, folder)) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 // Paths of this dialog hold at most this many bytes with their terminator.
-constexpr std::size_t GETPATH_CAPACITY = 260;
+constexpr std::size_t kGetPathCapacity = 260;
 
 // Whether the drive with that letter is there (of any type).
 bool driveExists(char letter);
@@ -20,7 +20,7 @@ bool checkInstallDirectory(const char* path);
 class GetPath {
 public:
     // Shows the dialog starting at initialPath. On OK copies the accepted path, which ends with
-    // a backslash, into destination (GETPATH_CAPACITY bytes) and returns true; on Cancel, or
+    // a backslash, into destination (kGetPathCapacity bytes) and returns true; on Cancel, or
     // when the dialog cannot be shown, returns false and leaves destination alone. The current
     // directory is the same afterwards.
     static bool run(HINSTANCE instance, HWND owner, const char* initialPath, char* destination);

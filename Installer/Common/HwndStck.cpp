@@ -14,8 +14,8 @@ std::int32_t used = 0;
 } // namespace
 
 void HwndStack::create() {
-    slots = NEW HWND[HWND_STACK_CAPACITY];
-    for (std::int32_t i = 0; i < HWND_STACK_CAPACITY; ++i) {
+    slots = NEW HWND[kHwndStackCapacity];
+    for (std::int32_t i = 0; i < kHwndStackCapacity; ++i) {
         slots[i] = nullptr;
     }
     used = 0;
@@ -31,7 +31,7 @@ void HwndStack::push(HWND window) {
     if (slots == nullptr) {
         fatal("(HWNDS (2)) HwndStack::push !create");
     }
-    if (used >= HWND_STACK_CAPACITY) {
+    if (used >= kHwndStackCapacity) {
         fatal("(HWNDS (1)) HwndStack::push overflow");
     }
     slots[used++] = window;
@@ -52,5 +52,5 @@ std::int32_t HwndStack::count() {
 }
 
 HWND HwndStack::slot(std::int32_t index) {
-    return slots != nullptr && index >= 0 && index < HWND_STACK_CAPACITY ? slots[index] : nullptr;
+    return slots != nullptr && index >= 0 && index < kHwndStackCapacity ? slots[index] : nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr std::int32_t HWND_STACK_CAPACITY = 5;
+constexpr std::int32_t kHwndStackCapacity = 5;
 
 class HwndStack {
 public:

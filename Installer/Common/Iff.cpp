@@ -158,7 +158,7 @@ void save(IffOutput& output, IffBlock* first) {
             }
             if (block->size % 2 != 0) {
                 // Readers skip the pad whatever it holds, so a lost pad byte is no error.
-                output.put(&IFF_PAD_BYTE, 1);
+                output.put(&kIffPadByte, 1);
             }
         },
         [](IffBlock*) {});
@@ -180,24 +180,17 @@ const char* idToString(std::uint32_t id) {
 
 Iff::Iff()
     : root(newBlock(kRootId, false)), curBlock(nullptr), offset(nullptr), formStack{root},
-      stackDepth(1), fileData(nullptr), eofData(nullptr) {}
+      stackDepth(1), eofData(nullptr) {}
 
+// The blocks go first; the image they point into goes with the members.
 Iff::~Iff() {
     destroyBlocks(root);
-    releaseImage();
-}
-
-void Iff::releaseImage() {
-    trackedDelete(fileData);
-    fileData = nullptr;
-    eofData = nullptr;
 }
 
 void Iff::openImage(unsigned char* image, std::uint32_t length) {
     close();
-    releaseImage();
     curBlock = nullptr;
-    fileData = image;
+    fileData.reset(image);
     eofData = image + length;
     offset = image;
     parseImage();
@@ -234,10 +227,10 @@ void Iff::parseImage() {
     IffBlock* form = top;
     IffBlock* last = nullptr;
     // One past the image when the last chunk lacks its pad byte, which offset never passes.
-    std::uint64_t position = static_cast<std::uint64_t>(offset - fileData);
+    std::uint64_t position = static_cast<std::uint64_t>(offset - fileData.get());
     while (form != root) {
         const std::uint64_t end =
-            static_cast<std::uint64_t>(form->data - fileData) + form->size - kTypeBytes;
+            static_cast<std::uint64_t>(form->data - fileData.get()) + form->size - kTypeBytes;
         if (position >= end) {
             form->data = nullptr;
             last = form;
@@ -264,8 +257,8 @@ void Iff::parseImage() {
 }
 
 IffBlock* Iff::parseBlock() {
-    const unsigned at = static_cast<unsigned>(offset - fileData);
-    const unsigned fileLength = static_cast<unsigned>(eofData - fileData);
+    const unsigned at = static_cast<unsigned>(offset - fileData.get());
+    const unsigned fileLength = static_cast<unsigned>(eofData - fileData.get());
     const std::uint64_t left = static_cast<std::uint64_t>(eofData - offset);
     if (left < kHeaderBytes) {
         fatal("Iff block header at %u runs past the end of the file (%u bytes)", at, fileLength);
@@ -302,9 +295,9 @@ IffBlock* Iff::parseBlock() {
 
 void Iff::push(IffBlock* form) {
     formStack[stackDepth++] = form;
-    if (stackDepth >= IFF_STACK_LIMIT) {
+    if (stackDepth >= kIffStackLimit) {
         fatal("seekChunk stack overflow (%d/%d)", static_cast<int>(stackDepth),
-              static_cast<int>(IFF_STACK_LIMIT));
+              static_cast<int>(kIffStackLimit));
     }
 }
 

@@ -1,5 +1,7 @@
 // Iff: the chunked container of install.iff, read whole and navigated by id; also built, written.
 #pragma once
+#include "MemTrack.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -12,8 +14,8 @@ constexpr std::uint32_t iffId(const char (&text)[5]) {
 }
 
 // formStack holds ROOT and at most 18 nested forms: the push that fills it is fatal.
-constexpr std::int32_t IFF_STACK_LIMIT = 20;
-constexpr unsigned char IFF_PAD_BYTE = 0x20;
+constexpr std::int32_t kIffStackLimit = 20;
+constexpr unsigned char kIffPadByte = 0x20;
 
 struct IffBlock {
     std::uint32_t id; // the form type for a form
@@ -88,7 +90,6 @@ public:
     std::int32_t depth() const { return stackDepth; }
 
 private:
-    void releaseImage();
     void parseImage();
     IffBlock* parseBlock();
     IffBlock* currentForm() const { return formStack[stackDepth - 1]; }
@@ -105,9 +106,9 @@ private:
     IffBlock* curBlock;
     // The parse position while parsing; afterwards the read position inside the entered chunk.
     unsigned char* offset;
-    IffBlock* formStack[IFF_STACK_LIMIT];
+    IffBlock* formStack[kIffStackLimit];
     std::int32_t stackDepth;
-    unsigned char* fileData;
+    Tracked<unsigned char> fileData;
     unsigned char* eofData;
 };
 

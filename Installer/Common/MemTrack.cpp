@@ -39,8 +39,8 @@ void writeWord(unsigned char* at, std::uint32_t word) {
 
 bool guardsIntact(const MemTrackRecord* record) {
     unsigned char* data = bytesOf(record->pointer);
-    return readWord(data - kGuardBytes) == GUARD_WORD &&
-           readWord(data + record->size) == GUARD_WORD;
+    return readWord(data - kGuardBytes) == kGuardWord &&
+           readWord(data + record->size) == kGuardWord;
 }
 
 MemTrackRecord* unlinkLive(void* pointer) {
@@ -101,15 +101,15 @@ void MemTrack::add(void* heapBlock, std::int32_t size, const char* file, std::in
     if (record == nullptr) {
         fatal("MemTrack::add(%p %d %d %s)", heapBlock, size, line, file);
     }
-    unsigned char* data = bytesOf(heapBlock) + MEMTRACK_LEAD_BYTES;
+    unsigned char* data = bytesOf(heapBlock) + kMemTrackLeadBytes;
     *record = MemTrackRecord{data, file, size, line, track.liveRecords};
     track.liveRecords = record;
     ++track.allocationCount;
     track.liveBytes += size;
 
-    std::memset(data, ALLOCATION_FILL, static_cast<std::size_t>(size));
-    writeWord(data - kGuardBytes, GUARD_WORD);
-    writeWord(data + size, GUARD_WORD);
+    std::memset(data, kAllocationFill, static_cast<std::size_t>(size));
+    writeWord(data - kGuardBytes, kGuardWord);
+    writeWord(data + size, kGuardWord);
 }
 
 void MemTrack::del(void* pointer) {
@@ -126,7 +126,7 @@ void MemTrack::del(void* pointer) {
     if (!guardsIntact(record)) {
         fatal("MemTrack::del(%p) corrupt/overrun allocation", pointer);
     }
-    std::memset(bytesOf(pointer) - kGuardBytes, RELEASE_FILL,
+    std::memset(bytesOf(pointer) - kGuardBytes, kReleaseFill,
                 static_cast<std::size_t>(record->size) + 2 * kGuardBytes);
     ++track.deleteCount;
 }
@@ -179,7 +179,7 @@ const MemTrackRecord* MemTrack::findLive(const void* pointer) {
 
 void* trackedNew(std::size_t size, const char* file, std::int32_t line) {
     // Sizes beyond the 32-bit record field cannot be tracked and are refused like an empty heap.
-    constexpr std::size_t overhead = MEMTRACK_LEAD_BYTES + kGuardBytes;
+    constexpr std::size_t overhead = kMemTrackLeadBytes + kGuardBytes;
     void* heapBlock = size <= static_cast<std::size_t>(INT32_MAX) - overhead
                           ? std::malloc(size + overhead)
                           : nullptr;
@@ -187,7 +187,7 @@ void* trackedNew(std::size_t size, const char* file, std::int32_t line) {
         fatal("new !mem size = %d", static_cast<int>(size));
     }
     MemTrack::add(heapBlock, static_cast<std::int32_t>(size), file, line);
-    return bytesOf(heapBlock) + MEMTRACK_LEAD_BYTES;
+    return bytesOf(heapBlock) + kMemTrackLeadBytes;
 }
 
 void trackedRelease(void* pointer) {
@@ -195,7 +195,7 @@ void trackedRelease(void* pointer) {
         return;
     }
     MemTrack::del(pointer);
-    std::free(bytesOf(pointer) - MEMTRACK_LEAD_BYTES);
+    std::free(bytesOf(pointer) - kMemTrackLeadBytes);
 }
 
 void* trackedAllocFor(std::int32_t size, const char* file, std::int32_t line) {

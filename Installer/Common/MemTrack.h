@@ -5,15 +5,14 @@
 #include <cstdint>
 #include <new>
 
-constexpr std::uint32_t GUARD_WORD = 0x44454144; // "DAED" in memory
-constexpr unsigned char ALLOCATION_FILL = 0xCD;
-constexpr unsigned char RELEASE_FILL = 0xDE;
+constexpr std::uint32_t kGuardWord = 0x44454144; // "DAED" in memory
+constexpr unsigned char kAllocationFill = 0xCD;
+constexpr unsigned char kReleaseFill = 0xDE;
 
 // The data starts this far into its heap block, the leading guard word right
 // before it, so that the data keeps the heap's alignment.
-constexpr std::size_t MEMTRACK_LEAD_BYTES = alignof(std::max_align_t) > 4
-                                                ? alignof(std::max_align_t)
-                                                : 4;
+constexpr std::size_t kMemTrackLeadBytes = alignof(std::max_align_t) > 4 ? alignof(std::max_align_t)
+                                                                         : 4;
 
 struct MemTrackRecord {
     void* pointer;
@@ -70,3 +69,34 @@ template <class T> void trackedDelete(T* pointer) {
     pointer->~T();
     trackedRelease(const_cast<void*>(static_cast<const volatile void*>(pointer)));
 }
+
+// Owns one block from NEW (an object, or an array as trackedDelete allows) and releases it with
+// trackedDelete. The pointer is taken from NEW where the holder is made, so that the block
+// names the caller's file and line.
+template <class T> class Tracked {
+public:
+    Tracked() = default;
+    explicit Tracked(T* owned) : pointer(owned) {}
+    ~Tracked() { trackedDelete(pointer); }
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+
+    T* get() const { return pointer; }
+    // For a call that may swap the block for a larger one, releasing the old: the holder owns
+    // whichever block it is left with.
+    T*& replaceable() { return pointer; }
+    // Hands the block over without releasing it.
+    T* release() {
+        T* handedOver = pointer;
+        pointer = nullptr;
+        return handedOver;
+    }
+    void reset(T* replacement = nullptr) {
+        T* previous = pointer;
+        pointer = replacement;
+        trackedDelete(previous);
+    }
+
+private:
+    T* pointer = nullptr;
+};

@@ -4,11 +4,13 @@
 
 #include "HwndStck.h"
 #include "MemTrack.h"
+#include "Scoped.h"
 #include "TextFormat.h"
 #include "Translate.h"
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -30,7 +32,7 @@ void fatal(const char* format, ...) {
     OutputDebugStringA("\n");
     MessageBoxA(nullptr, fatalText, "Fatal", MB_OK);
     PostQuitMessage(0);
-    ExitProcess(FATAL_EXIT_CODE);
+    ExitProcess(kFatalExitCode);
 }
 
 int messageBox(const char* text, const char* caption, UINT type) {
@@ -59,7 +61,7 @@ void centerWindow(HWND window) {
     }
 }
 
-const char* const PROGRAM_MUTEX_NAMES[PROGRAM_MUTEX_COUNT] = {
+const char* const kProgramMutexNames[kProgramMutexCount] = {
     "SL: Farreach DirectX Installer Mutex",
     "SL: Farreach Relauncher Mutex",
     "SL: Farreach Launcher/Installer Mutex",
@@ -96,11 +98,6 @@ bool waitForExitCode(HANDLE process, DWORD* exitCode) {
         *exitCode = code;
     }
     return true;
-}
-
-void releaseMutex(HANDLE mutex) {
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
 }
 
 bool isExcluded(std::int32_t index, std::int32_t excludedCount, const std::int32_t* excluded) {
@@ -151,72 +148,63 @@ std::int32_t execute(const char* program, const char* arguments, HWND window, bo
     if (lastBackslash == nullptr) {
         messageTextArgs("(MISC (1)) Execution Error:", MB_OK, "execute: !valid path in .exe: '%s'",
                         program);
-        return EXECUTE_NO_FOLDER;
+        return kExecuteNoFolder;
     }
-    char* folder = copyOfPrefix(program, static_cast<std::size_t>(lastBackslash - program) + 1);
-    char* commandLine = arguments != nullptr ? joinCommandLine(program, arguments) : nullptr;
+    const Tracked<char> folder(
+        copyOfPrefix(program, static_cast<std::size_t>(lastBackslash - program) + 1));
+    const Tracked<char> commandLine(arguments != nullptr ? joinCommandLine(program, arguments)
+                                                         : nullptr);
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    std::int32_t result = EXECUTE_STARTED;
-    if (!CreateProcessA(program, commandLine, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                        nullptr, folder, &startup, &process)) {
+    if (!CreateProcessA(program, commandLine.get(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                        nullptr, folder.get(), &startup, &process)) {
         messageTextArgs("(MISC (2)) Cannot execute file:", MB_OK, "%s, %d", program,
                         static_cast<int>(GetLastError()));
-        result = EXECUTE_FAILED;
-    } else {
-        const bool wasVisible = window != nullptr && IsWindowVisible(window);
-        if (wasVisible) {
-            ShowWindow(window, SW_HIDE);
-        }
-        if (wait && !waitForExitCode(process.hProcess, exitCode)) {
-            result = EXECUTE_FAILED;
-        }
-        if (wasVisible) {
-            ShowWindow(window, SW_SHOW);
-            InvalidateRect(window, nullptr, TRUE);
-            SetFocus(window);
-        }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        return kExecuteFailed;
     }
-    trackedDelete(commandLine);
-    trackedDelete(folder);
+    const KernelHandle thread(process.hThread);
+    const KernelHandle started(process.hProcess);
+    std::int32_t result = kExecuteStarted;
+    const bool wasVisible = window != nullptr && IsWindowVisible(window);
+    if (wasVisible) {
+        ShowWindow(window, SW_HIDE);
+    }
+    if (wait && !waitForExitCode(started.get(), exitCode)) {
+        result = kExecuteFailed;
+    }
+    if (wasVisible) {
+        ShowWindow(window, SW_SHOW);
+        InvalidateRect(window, nullptr, TRUE);
+        SetFocus(window);
+    }
     return result;
 }
 
 HANDLE acquireSingleInstance(std::int32_t own, std::int32_t excludedCount,
                              const std::int32_t* excluded, bool showMessage) {
-    HANDLE held = nullptr;
+    HeldMutex held;
     bool foundRunning = false;
-    for (std::int32_t index = 0; index < PROGRAM_MUTEX_COUNT && !foundRunning; ++index) {
+    for (std::int32_t index = 0; index < kProgramMutexCount && !foundRunning; ++index) {
         if (isExcluded(index, excludedCount, excluded)) {
             continue;
         }
-        HANDLE mutex = CreateMutexA(nullptr, TRUE, PROGRAM_MUTEX_NAMES[index]);
-        if (mutex == nullptr) {
-            if (held != nullptr) {
-                releaseMutex(held);
-            }
+        // Another program's entry is only probed: it is given up again at the end of its turn.
+        HeldMutex mutex(CreateMutexA(nullptr, TRUE, kProgramMutexNames[index]));
+        if (!mutex) {
             return nullptr;
         }
         foundRunning = GetLastError() == ERROR_ALREADY_EXISTS;
         if (foundRunning && showMessage) {
             messageTextArgs("Notice", MB_ICONEXCLAMATION, "%s is already running",
-                            PROGRAM_MUTEX_NAMES[index]);
+                            kProgramMutexNames[index]);
         }
         if (index == own) {
-            held = mutex;
-        } else {
-            releaseMutex(mutex);
+            held = std::move(mutex);
         }
     }
-    if (held != nullptr && foundRunning) {
-        releaseMutex(held);
-        return nullptr;
-    }
-    return held;
+    return foundRunning ? nullptr : held.release();
 }
 
 bool getWindowsDirectory(char*& buffer, std::int32_t& capacity, std::int32_t extra) {

@@ -19,19 +19,19 @@ void centerWindow(HWND window);
 
 // --- Other programs and the product's single-instance lock ---
 
-constexpr std::int32_t PROGRAM_MUTEX_COUNT = 7;
-extern const char* const PROGRAM_MUTEX_NAMES[PROGRAM_MUTEX_COUNT];
+constexpr std::int32_t kProgramMutexCount = 7;
+extern const char* const kProgramMutexNames[kProgramMutexCount];
 
-constexpr std::int32_t EXECUTE_STARTED = 1;
-constexpr std::int32_t EXECUTE_FAILED = -1;
-constexpr std::int32_t EXECUTE_NO_FOLDER = 0;
+constexpr std::int32_t kExecuteStarted = 1;
+constexpr std::int32_t kExecuteFailed = -1;
+constexpr std::int32_t kExecuteNoFolder = 0;
 
 // Starts program in its own folder; hides window while it runs and, with wait,
-// waits for it. Returns EXECUTE_STARTED, EXECUTE_FAILED or EXECUTE_NO_FOLDER.
+// waits for it. Returns kExecuteStarted, kExecuteFailed or kExecuteNoFolder.
 std::int32_t execute(const char* program, const char* arguments, HWND window, bool wait,
                      DWORD* exitCode);
 
-// Takes entry own of PROGRAM_MUTEX_NAMES unless another program of the product
+// Takes entry own of kProgramMutexNames unless another program of the product
 // holds one of the entries not excluded; the held mutex or null.
 HANDLE acquireSingleInstance(std::int32_t own, std::int32_t excludedCount,
                              const std::int32_t* excluded, bool showMessage);

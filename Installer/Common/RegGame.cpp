@@ -29,7 +29,7 @@ constexpr std::uint64_t kKibibyte = 1024;
 constexpr const char* kInstallDirValue = "Installed To:";
 constexpr const char* kExtraFileCountValue = "Extra File Count";
 constexpr const char* kDefaultExtraFiles[] = {"register.bin", "episode.bin", "inputmap.out"};
-constexpr std::size_t kPathCapacity = REGGAME_PATH_CAPACITY;
+constexpr std::size_t kPathCapacity = kRegGamePathCapacity;
 // No text of the record comes near this; a larger value is taken for damage, not allocated.
 constexpr DWORD kMaxHeapText = 0x10000;
 
@@ -50,7 +50,7 @@ bool loadCalled = false;
 char pendingSourceDrive = 0;
 
 std::int32_t extraFileCount = 0;
-char* extraFileSlots[EXTRA_FILE_SLOTS] = {};
+char* extraFileSlots[kExtraFileSlots] = {};
 
 // One value of the game key: where it lives in memory and the boxes of its failing steps.
 struct RecordValue {
@@ -91,10 +91,14 @@ char* copyText(const char* text) {
     return copy;
 }
 
-void replaceText(char*& field, const char* text) {
-    char* copy = copyText(text);
+// The record owns its texts: a field gives up what it held when it takes another block.
+void replaceField(char*& field, char* text) {
     trackedDelete(field);
-    field = copy;
+    field = text;
+}
+
+void replaceText(char*& field, const char* text) {
+    replaceField(field, copyText(text));
 }
 
 char* joinPath(const char* directory, const char* name) {
@@ -155,19 +159,17 @@ bool readHeapText(Registry& key, const RecordValue& value) {
         showDiagnostic(value.sizeQueryBox);
         return false;
     }
-    char* text = size < kMaxHeapText ? NEW char[size + 1] : nullptr;
-    if (text == nullptr || !readText(key, value.name, text, size)) {
-        trackedDelete(text);
+    Tracked<char> text(size < kMaxHeapText ? NEW char[size + 1] : nullptr);
+    if (text.get() == nullptr || !readText(key, value.name, text.get(), size)) {
         showDiagnostic(value.loadBox);
         return false;
     }
     char*& field = *value.heapText;
-    if (field != nullptr && std::strlen(field) >= std::strlen(text)) {
-        std::memcpy(field, text, std::strlen(text) + 1);
-        trackedDelete(text);
+    const std::size_t length = std::strlen(text.get());
+    if (field != nullptr && std::strlen(field) >= length) {
+        std::memcpy(field, text.get(), length + 1);
     } else {
-        trackedDelete(field);
-        field = text;
+        replaceField(field, text.release());
     }
     return true;
 }
@@ -253,8 +255,7 @@ void setSourcePathToWorkingDirectory() {
 
 void releaseExtraFiles() {
     for (char*& slot : extraFileSlots) {
-        trackedDelete(slot);
-        slot = nullptr;
+        replaceField(slot, nullptr);
     }
 }
 
@@ -280,7 +281,7 @@ bool readStoredCount(Registry& key, std::int32_t& count) {
 }
 
 void readExtraFileSlots(Registry& key) {
-    for (std::int32_t n = 1; n < EXTRA_FILE_SLOTS; ++n) {
+    for (std::int32_t n = 1; n < kExtraFileSlots; ++n) {
         char name[32];
         extraFileValueName(name, sizeof name, n);
         char path[kPathCapacity];
@@ -291,7 +292,7 @@ void readExtraFileSlots(Registry& key) {
 }
 
 std::int32_t lowestFreeExtraFileSlot() {
-    for (std::int32_t n = 1; n < EXTRA_FILE_SLOTS; ++n) {
+    for (std::int32_t n = 1; n < kExtraFileSlots; ++n) {
         if (extraFileSlots[n] == nullptr) {
             return n;
         }
@@ -313,8 +314,7 @@ void applyPendingSourceDrive(bool recordLoaded) {
 } // namespace
 
 void RegGame::setDefaults() {
-    trackedDelete(record.installDir);
-    record.installDir = nullptr;
+    replaceField(record.installDir, nullptr);
     installDir();
     setSourcePathToWorkingDirectory();
     record.installed = 0;
@@ -364,10 +364,8 @@ bool RegGame::validateInstall() {
     if (!isAbsoluteFolderPath(installDir())) {
         return false;
     }
-    char* setup = joinPath(installDir(), "setup.exe");
-    const bool exists = fileExists(setup);
-    trackedDelete(setup);
-    return exists;
+    const Tracked<char> setup(joinPath(installDir(), "setup.exe"));
+    return fileExists(setup.get());
 }
 
 bool RegGame::remove() {
@@ -388,10 +386,8 @@ bool RegGame::remove() {
 }
 
 void RegGame::release() {
-    trackedDelete(record.installDir);
-    record.installDir = nullptr;
-    trackedDelete(record.videoCardDescription);
-    record.videoCardDescription = nullptr;
+    replaceField(record.installDir, nullptr);
+    replaceField(record.videoCardDescription, nullptr);
     releaseExtraFiles();
 }
 
@@ -408,11 +404,11 @@ const char* RegGame::installDir() {
         std::strcat(directory, "\\");
     }
     std::int32_t capacity = kPathCapacity;
-    char* windows = NEW char[capacity];
-    if (getWindowsDirectory(windows, capacity, 0) && std::strchr(windows, '\\') != nullptr) {
-        directory[0] = windows[0];
+    Tracked<char> windows(NEW char[capacity]);
+    if (getWindowsDirectory(windows.replaceable(), capacity, 0) &&
+        std::strchr(windows.get(), '\\') != nullptr) {
+        directory[0] = windows.get()[0];
     }
-    trackedDelete(windows);
     record.installDir = directory;
     return directory;
 }
@@ -496,15 +492,14 @@ char* RegGame::uninstallKeyPath() {
 }
 
 bool RegGame::createUninstallEntry() {
-    char* path = uninstallKeyPath();
+    const Tracked<char> path(uninstallKeyPath());
     bool written = false;
     Registry entry;
-    if (entry.create(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS)) {
-        char* uninstaller = joinPath(installDir(), UNINSTALLER_NAME);
+    if (entry.create(HKEY_LOCAL_MACHINE, path.get(), KEY_ALL_ACCESS)) {
+        const Tracked<char> uninstaller(joinPath(installDir(), kUninstallerName));
         written = writeText(entry, "DisplayName", GAME_TITLE) &&
-                  writeText(entry, "UninstallString", uninstaller);
+                  writeText(entry, "UninstallString", uninstaller.get());
         entry.close();
-        trackedDelete(uninstaller);
     }
     if (!written) {
         messageTextArgs("(REGG (2)) Uninstall Registry Error", MB_OK,
@@ -512,7 +507,6 @@ bool RegGame::createUninstallEntry() {
                         "be created",
                         GAME_TITLE);
     }
-    trackedDelete(path);
     return written;
 }
 
@@ -527,11 +521,11 @@ std::int32_t kibibytesOf(std::uint64_t bytes) {
 } // namespace
 
 void RegGame::describeUninstallEntry(std::uint64_t installedBytes) {
-    char* path = uninstallKeyPath();
+    const Tracked<char> path(uninstallKeyPath());
     Registry entry;
-    if (entry.open(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS)) {
-        char* icon = joinPath(installDir(), kDisplayIcon);
-        writeText(entry, "DisplayIcon", icon);
+    if (entry.open(HKEY_LOCAL_MACHINE, path.get(), KEY_ALL_ACCESS)) {
+        const Tracked<char> icon(joinPath(installDir(), kDisplayIcon));
+        writeText(entry, "DisplayIcon", icon.get());
         writeText(entry, "DisplayVersion", STARLANCE_VERSION_TEXT);
         writeText(entry, "Publisher", STARLANCE_COMPANY);
         writeText(entry, "InstallLocation", installDir());
@@ -540,20 +534,17 @@ void RegGame::describeUninstallEntry(std::uint64_t installedBytes) {
         writeNumber(entry, "NoModify", 1);
         writeNumber(entry, "NoRepair", 1);
         entry.close();
-        trackedDelete(icon);
     }
-    trackedDelete(path);
 }
 
 bool RegGame::removeUninstallEntry() {
-    char* path = uninstallKeyPath();
+    const Tracked<char> path(uninstallKeyPath());
     Registry entry;
-    const bool existed = entry.open(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS);
+    const bool existed = entry.open(HKEY_LOCAL_MACHINE, path.get(), KEY_ALL_ACCESS);
     if (existed) {
         entry.close();
-        Registry::deleteKey(HKEY_LOCAL_MACHINE, path);
+        Registry::deleteKey(HKEY_LOCAL_MACHINE, path.get());
     }
-    trackedDelete(path);
     return existed;
 }
 
@@ -573,9 +564,8 @@ void RegGame::loadExtraFiles() {
     writeNumber(key, kExtraFileCountValue, 0);
     key.close();
     for (const char* name : kDefaultExtraFiles) {
-        char* path = joinPath(installDir(), name);
-        addExtraFile(path);
-        trackedDelete(path);
+        const Tracked<char> path(joinPath(installDir(), name));
+        addExtraFile(path.get());
     }
 }
 
@@ -605,7 +595,7 @@ void RegGame::addExtraFile(const char* path) {
 char* const* RegGame::extraFiles(std::int32_t* count) {
     if (count != nullptr) {
         // Never more entries than there are slots, whatever the registry claims.
-        const std::int32_t last = EXTRA_FILE_SLOTS - 1;
+        const std::int32_t last = kExtraFileSlots - 1;
         *count = extraFileCount < 0 ? 0 : (extraFileCount > last ? last : extraFileCount);
     }
     return extraFileSlots;

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::int32_t REGGAME_PATH_CAPACITY = 260;
-constexpr std::int32_t EXTRA_FILE_SLOTS = 256;
+constexpr std::int32_t kRegGamePathCapacity = 260;
+constexpr std::int32_t kExtraFileSlots = 256;
 // The uninstaller in the installation folder, which the uninstall entry and the launcher start.
-constexpr const char* UNINSTALLER_NAME = "uninstal.exe";
+constexpr const char* kUninstallerName = "uninstal.exe";
 
 class RegGame {
 public:

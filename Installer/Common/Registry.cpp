@@ -18,8 +18,6 @@ Registry::~Registry() {
     if (key != nullptr) {
         RegCloseKey(key);
     }
-    trackedDelete(path);
-    path = nullptr;
 }
 
 bool Registry::keepOpened(LONG status, HKEY opened, const char* subKey) {
@@ -32,10 +30,8 @@ bool Registry::keepOpened(LONG status, HKEY opened, const char* subKey) {
     }
     key = opened;
     const std::size_t size = std::strlen(subKey) + 1;
-    char* copy = NEW char[size];
-    std::memcpy(copy, subKey, size);
-    trackedDelete(path);
-    path = copy;
+    path.reset(NEW char[size]);
+    std::memcpy(path.get(), subKey, size);
     return true;
 }
 
@@ -64,7 +60,7 @@ void Registry::close() {
     const LONG status = RegCloseKey(key);
     key = nullptr;
     if (status != ERROR_SUCCESS) {
-        fatal("(REG (1)) %s!close path: '%s'", kErrorPrefix, path);
+        fatal("(REG (1)) %s!close path: '%s'", kErrorPrefix, path.get());
     }
 }
 
@@ -84,7 +80,7 @@ bool Registry::isEmpty() {
     const LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
                                          &values, nullptr, nullptr, nullptr, nullptr);
     if (status != ERROR_SUCCESS) {
-        fatal("(REG (2)) %s!query info key for path: '%s'", kErrorPrefix, path);
+        fatal("(REG (2)) %s!query info key for path: '%s'", kErrorPrefix, path.get());
     }
     return subKeys == 0 && values == 0;
 }

@@ -1,5 +1,7 @@
 // Registry: the launcher's one way into the registry, one open key and the path it was opened by.
 #pragma once
+#include "MemTrack.h"
+
 #include <windows.h>
 
 class Registry {
@@ -27,5 +29,5 @@ private:
     bool keepOpened(LONG status, HKEY opened, const char* subKey);
 
     HKEY key = nullptr;
-    char* path = nullptr;
+    Tracked<char> path;
 };

@@ -76,12 +76,11 @@ bool locateTranslations(char* path) {
 } // namespace
 
 bool loadTranslations() {
-    char* path = NEW char[kPathCapacity];
-    const bool found = locateTranslations(path);
+    const Tracked<char> path(NEW char[kPathCapacity]);
+    const bool found = locateTranslations(path.get());
     if (found) {
-        Iff file(path);
+        Iff file(path.get());
         loadTextTable(file);
     }
-    trackedDelete(path);
     return found;
 }

@@ -23,6 +23,8 @@ char* copyTextChunk(Iff& file, std::uint32_t length) {
     char* bytes = NEW char[length];
     file.readMisc(bytes, length);
     if (bytes[length - 1] != '\0') {
+        // Released by hand, not by a holder: in the fuzz targets the report leaves this frame by
+        // longjmp, which runs no destructor.
         trackedDelete(bytes);
         fatal("(TRANS (4)) loadTranslations TEXT chunk does not end with NUL");
     }

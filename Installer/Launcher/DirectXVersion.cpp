@@ -5,14 +5,14 @@
 
 namespace {
 
-constexpr int MAX_FIELDS = 8;
-constexpr std::uint32_t MAX_FIELD = 99999999;
+constexpr int kMaxFields = 8;
+constexpr std::uint32_t kMaxField = 99999999;
 
 struct Version {
-    std::uint32_t fields[MAX_FIELDS] = {};
+    std::uint32_t fields[kMaxFields] = {};
 };
 
-// Digits separated by single dots, at most MAX_FIELDS of them.
+// Digits separated by single dots, at most kMaxFields of them.
 bool parseVersion(const char* text, Version& version) {
     if (text == nullptr || *text == '\0') {
         return false;
@@ -22,7 +22,7 @@ bool parseVersion(const char* text, Version& version) {
     for (const char* at = text;; ++at) {
         if (*at >= '0' && *at <= '9') {
             std::uint32_t& value = version.fields[field];
-            if (value > MAX_FIELD / 10) {
+            if (value > kMaxField / 10) {
                 return false;
             }
             value = value * 10 + std::uint32_t(*at - '0');
@@ -31,7 +31,7 @@ bool parseVersion(const char* text, Version& version) {
             if (*at == '\0') {
                 return true;
             }
-            if (++field == MAX_FIELDS) {
+            if (++field == kMaxFields) {
                 return false;
             }
             digitSeen = false;
@@ -48,7 +48,7 @@ bool isVersionAtLeast(const char* installed, const char* required) {
     if (!parseVersion(installed, have) || !parseVersion(required, need)) {
         return false;
     }
-    for (int i = 0; i < MAX_FIELDS; ++i) {
+    for (int i = 0; i < kMaxFields; ++i) {
         if (have.fields[i] != need.fields[i]) {
             return have.fields[i] > need.fields[i];
         }

@@ -7,6 +7,7 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "RegGame.h"
+#include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "Win.h"
@@ -45,17 +46,17 @@ struct GlRenderer {
     const GlRendererTable* table;
 };
 
-constexpr int HOST_SERVICE_FIELDS = 18;
-constexpr int HOST_SERVICES_GIVEN = 5;
+constexpr int kHostServiceFields = 18;
+constexpr int kHostServicesGiven = 5;
 
 struct HostServices {
     void* (*allocate)(std::int32_t size, const char* file, std::int32_t line);
     void (*release)(void* pointer);
     void (*fatalReport)(const char* format, ...);
     void (*nothing[2])();
-    void* unused[HOST_SERVICE_FIELDS - HOST_SERVICES_GIVEN];
+    void* unused[kHostServiceFields - kHostServicesGiven];
 };
-static_assert(sizeof(HostServices) == HOST_SERVICE_FIELDS * sizeof(void*),
+static_assert(sizeof(HostServices) == kHostServiceFields * sizeof(void*),
               "a renderer library reads 18 address-sized fields");
 
 using InitGlFunction = void (*)(HostServices* services);
@@ -81,8 +82,8 @@ struct Probe {
 
 HWND openDialog = nullptr;
 
-constexpr const char* LIBRARY_PATTERN = "gl_*.dll";
-constexpr int SELECTION_CAPACITY = 512;
+constexpr const char* kLibraryPattern = "gl_*.dll";
+constexpr int kSelectionCapacity = 512;
 
 template <class Function> Function entryPoint(const char* name) {
     // Through the generic function type: the exported one differs from FARPROC by design.
@@ -142,6 +143,22 @@ void listLibrary(const char* installDir, const char* fileName, HWND comboBox) {
     if (comboBox != nullptr) {
         SendMessageA(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description));
     }
+}
+
+// Probes every renderer library of the installation directory, in listing order.
+void listLibraries(HWND comboBox) {
+    const char* installDir = RegGame::installDir();
+    char pattern[MAX_PATH];
+    WIN32_FIND_DATAA found;
+    const FindHandle search(joinPath(pattern, installDir, kLibraryPattern)
+                                ? FindFirstFileA(pattern, &found)
+                                : INVALID_HANDLE_VALUE);
+    if (!search) {
+        return;
+    }
+    do {
+        listLibrary(installDir, found.cFileName, comboBox);
+    } while (FindNextFileA(search.get(), &found));
 }
 
 LRESULT findRecordedCard(HWND comboBox) {
@@ -212,17 +229,7 @@ void Video::buildList(HWND comboBox) {
         SendMessageA(comboBox, CB_RESETCONTENT, 0, 0);
     }
     freeList();
-    const char* installDir = RegGame::installDir();
-    char pattern[MAX_PATH];
-    WIN32_FIND_DATAA found;
-    HANDLE search = joinPath(pattern, installDir, LIBRARY_PATTERN) ? FindFirstFileA(pattern, &found)
-                                                                   : INVALID_HANDLE_VALUE;
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            listLibrary(installDir, found.cFileName, comboBox);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    listLibraries(comboBox);
     if (comboBox != nullptr) {
         showRecordedCard(comboBox);
     }
@@ -237,7 +244,7 @@ bool Video::select(const RendererEntry* entry) {
 }
 
 void Video::acceptSelection() {
-    char text[SELECTION_CAPACITY] = "";
+    char text[kSelectionCapacity] = "";
     GetDlgItemTextA(openDialog, IDC_VIDEO_CARD, text, sizeof text);
     for (const RendererEntry* entry = head; entry != nullptr; entry = entry->next) {
         if (std::strcmp(entry->description, text) == 0) {

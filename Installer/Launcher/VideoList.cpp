@@ -16,9 +16,9 @@ bool isDigit(char c) {
 }
 
 // Names of the files that renderer libraries allocate from, kept for the whole run.
-constexpr std::size_t LIBRARY_FILE_NAMES_CAPACITY = 2048;
-constexpr const char* UNNAMED_LIBRARY_FILE = "renderer library";
-char libraryFileNames[LIBRARY_FILE_NAMES_CAPACITY];
+constexpr std::size_t kLibraryFileNamesCapacity = 2048;
+constexpr const char* kUnnamedLibraryFile = "renderer library";
+char libraryFileNames[kLibraryFileNamesCapacity];
 std::size_t libraryFileNamesUsed = 0;
 
 [[noreturn]] void badFilename(const char* fileName) {
@@ -80,7 +80,7 @@ const RendererEntry* Video::list() {
 
 const char* Video::libraryFileName(const char* file) {
     if (file == nullptr) {
-        return UNNAMED_LIBRARY_FILE;
+        return kUnnamedLibraryFile;
     }
     const char* const end = libraryFileNames + libraryFileNamesUsed;
     for (const char* name = libraryFileNames; name < end; name += std::strlen(name) + 1) {
@@ -88,10 +88,10 @@ const char* Video::libraryFileName(const char* file) {
             return name;
         }
     }
-    const std::size_t room = LIBRARY_FILE_NAMES_CAPACITY - libraryFileNamesUsed;
+    const std::size_t room = kLibraryFileNamesCapacity - libraryFileNamesUsed;
     const std::size_t size = strnlen(file, room) + 1;
     if (size > room) {
-        return UNNAMED_LIBRARY_FILE;
+        return kUnnamedLibraryFile;
     }
     char* copy = libraryFileNames + libraryFileNamesUsed;
     std::memcpy(copy, file, size);

@@ -6,6 +6,7 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "RegGame.h"
+#include "Scoped.h"
 #include "Translate.h"
 
 #include <cstdio>
@@ -15,13 +16,12 @@ namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Launcher\\Win";
 
-constexpr std::int32_t LAUNCHER_MUTEX = 2;
-constexpr std::int32_t DIRECTX_INSTALLER_MUTEX = 0;
-constexpr int EXIT_NORMAL = 0;
-constexpr int EXIT_UNINSTALL = 1;
+constexpr std::int32_t kLauncherMutex = 2;
+constexpr std::int32_t kDirectXInstallerMutex = 0;
+constexpr int kExitNormal = 0;
+constexpr int kExitUninstall = 1;
 
 HINSTANCE instance = nullptr;
-HANDLE instanceMutex = nullptr;
 
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -29,9 +29,9 @@ bool isAsciiLetter(char c) {
 
 char* uninstallerPath() {
     const char* folder = RegGame::installDir();
-    const std::size_t size = std::strlen(folder) + std::strlen(UNINSTALLER_NAME) + 16;
+    const std::size_t size = std::strlen(folder) + std::strlen(kUninstallerName) + 16;
     char* path = NEW char[size];
-    std::snprintf(path, size, "%s%s", folder, UNINSTALLER_NAME);
+    std::snprintf(path, size, "%s%s", folder, kUninstallerName);
     return path;
 }
 
@@ -47,33 +47,32 @@ int WINAPI WinMain(HINSTANCE instanceGiven, HINSTANCE, LPSTR commandLine, int) {
     HwndStack::create();
     HwndStack::push(nullptr);
     if (!loadTranslations()) {
-        return EXIT_NORMAL;
+        return kExitNormal;
     }
     RegGame::setDefaults();
     RegGame::load();
 
-    const std::int32_t excluded[] = {DIRECTX_INSTALLER_MUTEX};
-    instanceMutex = acquireSingleInstance(LAUNCHER_MUTEX, 1, excluded, false);
-    if (instanceMutex == nullptr) {
-        return EXIT_NORMAL;
+    const std::int32_t excluded[] = {kDirectXInstallerMutex};
+    HeldMutex instanceMutex(acquireSingleInstance(kLauncherMutex, 1, excluded, false));
+    if (!instanceMutex) {
+        return kExitNormal;
     }
     if (commandLine != nullptr && isAsciiLetter(commandLine[0])) {
         RegGame::setSourceDrive(commandLine[0]);
     }
     const bool uninstallRequested = Launcher::run();
 
-    char* uninstaller = uninstallerPath();
-    ReleaseMutex(instanceMutex);
-    CloseHandle(instanceMutex);
-    instanceMutex = nullptr;
+    Tracked<char> uninstaller(uninstallerPath());
+    // Given up before the uninstaller starts, so that it can take its own entry.
+    instanceMutex.reset();
     if (uninstallRequested) {
-        execute(uninstaller, nullptr, nullptr, false, nullptr);
-        return EXIT_UNINSTALL;
+        execute(uninstaller.get(), nullptr, nullptr, false, nullptr);
+        return kExitUninstall;
     }
-    trackedDelete(uninstaller);
+    uninstaller.reset();
     RegGame::release();
     freeTranslations();
     HwndStack::pop();
     HwndStack::destroy();
-    return EXIT_NORMAL;
+    return kExitNormal;
 }

@@ -7,6 +7,7 @@
 #include "Misc.h"
 #include "RegGame.h"
 #include "Registry.h"
+#include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
 
@@ -20,21 +21,16 @@ namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Uninstaller\\Uninstaller";
 
-constexpr std::int32_t UNINSTALL_MUTEX = 4;
-constexpr std::int32_t DIRECTX_INSTALLER_MUTEX = 0;
-constexpr const char* COPY_SWITCH = "/copy";
-constexpr DWORD PARENT_EXIT_WAIT_MS = 30000;
-constexpr int EXIT_DONE = 0;
-constexpr int EXIT_FAILED = 2;
+constexpr std::int32_t kUninstallMutex = 4;
+constexpr std::int32_t kDirectXInstallerMutex = 0;
+constexpr const char* kCopySwitch = "/copy";
+constexpr DWORD kParentExitWaitMs = 30000;
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 2;
 
-HANDLE takeUninstallLock() {
-    const std::int32_t excluded[] = {DIRECTX_INSTALLER_MUTEX};
-    return acquireSingleInstance(UNINSTALL_MUTEX, 1, excluded, false);
-}
-
-void releaseLock(HANDLE lock) {
-    ReleaseMutex(lock);
-    CloseHandle(lock);
+HeldMutex takeUninstallLock() {
+    const std::int32_t excluded[] = {kDirectXInstallerMutex};
+    return HeldMutex(acquireSingleInstance(kUninstallMutex, 1, excluded, false));
 }
 
 // The folder of path without its trailing backslash, so that it survives command-line quoting.
@@ -48,11 +44,12 @@ void folderOf(const char* path, char* folder, std::size_t capacity) {
 // Copies this program to the temporary folder and starts the copy, which receives an inherited
 // delete-on-close handle to its own file: the file goes when the copy ends.
 int startTemporaryCopy() {
-    HANDLE lock = takeUninstallLock();
-    if (lock == nullptr) {
-        return EXIT_DONE;
+    HeldMutex lock = takeUninstallLock();
+    if (!lock) {
+        return kExitDone;
     }
-    releaseLock(lock);
+    // Only a probe: the temporary copy takes the lock for its work.
+    lock.reset();
 
     char self[MAX_PATH];
     char temp[MAX_PATH];
@@ -61,50 +58,50 @@ int startTemporaryCopy() {
     const DWORD selfLength = GetModuleFileNameA(nullptr, self, MAX_PATH);
     const DWORD tempLength = GetTempPathA(MAX_PATH, temp);
     if (selfLength == 0 || selfLength >= MAX_PATH || tempLength == 0 || tempLength >= MAX_PATH) {
-        return EXIT_FAILED;
+        return kExitFailed;
     }
     std::snprintf(copy, sizeof copy, "%suninstal-%lu.exe", temp,
                   static_cast<unsigned long>(GetCurrentProcessId()));
     folderOf(self, folder, sizeof folder);
     if (!CopyFileA(self, copy, FALSE)) {
-        return EXIT_FAILED;
+        return kExitFailed;
     }
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    HANDLE ownFile = CreateFileA(copy, 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
-                                 OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    KernelHandle ownFile(CreateFileA(copy, 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
+                                     OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
 
     const std::size_t commandSize = std::strlen(copy) + std::strlen(folder) + 64;
-    char* commandLine = NEW char[commandSize];
-    std::snprintf(commandLine, commandSize, "\"%s\" %s %lu \"%s\"", copy, COPY_SWITCH,
+    const Tracked<char> commandLine(NEW char[commandSize]);
+    std::snprintf(commandLine.get(), commandSize, "\"%s\" %s %lu \"%s\"", copy, kCopySwitch,
                   static_cast<unsigned long>(GetCurrentProcessId()), folder);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(copy, commandLine, nullptr, nullptr, TRUE, 0, nullptr, temp,
-                                        &startup, &process);
-    trackedDelete(commandLine);
-    if (ownFile != INVALID_HANDLE_VALUE) {
-        CloseHandle(ownFile);
-    }
+    const BOOL started = CreateProcessA(copy, commandLine.get(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        temp, &startup, &process);
+    // The copy runs on its own; its handles are not needed here.
+    const KernelHandle thread(process.hThread);
+    const KernelHandle child(process.hProcess);
+    // Only the copy's handle keeps its file now: the file goes when the copy ends, or at once
+    // when it did not start.
+    ownFile.reset();
     if (!started) {
         DeleteFileA(copy);
-        return EXIT_FAILED;
+        return kExitFailed;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return EXIT_DONE;
+    return kExitDone;
 }
 
 void waitForProcessEnd(DWORD processId) {
-    if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId)) {
-        WaitForSingleObject(process, PARENT_EXIT_WAIT_MS);
-        CloseHandle(process);
+    const KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    if (process) {
+        WaitForSingleObject(process.get(), kParentExitWaitMs);
     }
 }
 
 void removeEmptiedInstallation(const char* installFolder) {
     char uninstaller[MAX_PATH + 16];
-    std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", installFolder, UNINSTALLER_NAME);
+    std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", installFolder, kUninstallerName);
     DeleteFileA(uninstaller);
     RemoveDirectoryA(installFolder); // only when nothing is left in it
 }
@@ -153,7 +150,7 @@ bool mayUninstall(const char* folder) {
 void uninstallFolder(const char* folder, const char* installFolder) {
     RegGame::setDefaults();
     if (!RegGame::load()) {
-        RegGame::setInstallSize(INSTALL_TYPE_MAXIMUM);
+        RegGame::setInstallSize(kInstallTypeMaximum);
     }
     RegGame::setInstallDir(folder);
     if (Game::uninstall(true)) {
@@ -164,9 +161,9 @@ void uninstallFolder(const char* folder, const char* installFolder) {
 // The work of the temporary copy: the installation's texts and record, then the uninstall.
 int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     waitForProcessEnd(launcherProcess);
-    HANDLE lock = takeUninstallLock();
-    if (lock == nullptr) {
-        return EXIT_DONE;
+    const HeldMutex lock = takeUninstallLock();
+    if (!lock) {
+        return kExitDone;
     }
     char temp[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, temp);
@@ -175,8 +172,7 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     // Leave the installation folder so that it can be removed.
     SetCurrentDirectoryA(temp);
     if (!texts) {
-        releaseLock(lock);
-        return EXIT_DONE;
+        return kExitDone;
     }
     char folder[MAX_PATH + 2];
     std::snprintf(folder, sizeof folder, "%s\\", installFolder);
@@ -185,8 +181,7 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     }
     RegGame::release();
     freeTranslations();
-    releaseLock(lock);
-    return EXIT_DONE;
+    return kExitDone;
 }
 
 } // namespace
@@ -196,7 +191,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HwndStack::create();
     HwndStack::push(nullptr);
     int result;
-    if (__argc == 4 && std::strcmp(__argv[1], COPY_SWITCH) == 0) {
+    if (__argc == 4 && std::strcmp(__argv[1], kCopySwitch) == 0) {
         result = uninstallFrom(__argv[3], std::strtoul(__argv[2], nullptr, 10));
     } else {
         result = startTemporaryCopy();

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr const char* DIALOG = "#32770";
-constexpr DWORD INSTALL_LIMIT_MS = 180000;
-constexpr const char* OUTSIDE = "C:\\OtherGame\\";
-constexpr const char* CD = "D:\\";
-constexpr const char* SMALL_DRIVE = "T:\\";
-constexpr const char* READ_ONLY_DRIVE = "R:\\";
+constexpr const char* kDialog = "#32770";
+constexpr DWORD kInstallLimitMs = 180000;
+constexpr const char* kOutside = "C:\\OtherGame\\";
+constexpr const char* kCd = "D:\\";
+constexpr const char* kSmallDrive = "T:\\";
+constexpr const char* kReadOnlyDrive = "R:\\";
 
 using Listing = std::map<std::string, std::uint64_t>;
 
@@ -70,7 +70,7 @@ bool answerNextBox(DWORD processId, std::vector<driver::MessageBoxSeen>& boxes, 
     driver::MessageBoxSeen seen;
     seen.window = box;
     seen.caption = driver::windowText(box);
-    seen.text = driver::controlText(box, driver::MESSAGE_BOX_TEXT_ID);
+    seen.text = driver::controlText(box, driver::kMessageBoxTextId);
     boxes.push_back(seen);
     driver::clickControl(box, GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK);
     driver::waitForWindowGone(box, 5000);
@@ -113,23 +113,23 @@ class FaultScenario : public Scenario {
 protected:
     void SetUp() override {
         Scenario::SetUp();
-        removeTree(OUTSIDE);
-        CreateDirectoryA(OUTSIDE, nullptr);
-        CreateDirectoryA((std::string(OUTSIDE) + "saves").c_str(), nullptr);
-        writeFile(std::string(OUTSIDE) + "saves\\slot1.wsg", "another game's saved game");
-        writeFile(std::string(OUTSIDE) + "scores.dkt", "another game's scores");
-        outsideBefore_ = listTree(OUTSIDE);
+        removeTree(kOutside);
+        CreateDirectoryA(kOutside, nullptr);
+        CreateDirectoryA((std::string(kOutside) + "saves").c_str(), nullptr);
+        writeFile(std::string(kOutside) + "saves\\slot1.wsg", "another game's saved game");
+        writeFile(std::string(kOutside) + "scores.dkt", "another game's scores");
+        outsideBefore_ = listTree(kOutside);
         sourceBefore_ = listTree(productFolder());
     }
     void TearDown() override {
-        removeTree(OUTSIDE);
+        removeTree(kOutside);
         removeTree("C:\\Games\\");
         Scenario::TearDown();
     }
 
     // Answers every box the way a player who wants the game would (Yes, else OK) until the
     // program ends; a dialog left waiting is cancelled.
-    void playUntilExit(Program& program, Played& played, DWORD limitMs = INSTALL_LIMIT_MS) {
+    void playUntilExit(Program& program, Played& played, DWORD limitMs = kInstallLimitMs) {
         const DWORD start = GetTickCount();
         while (played.exitCode == STILL_ACTIVE && GetTickCount() - start < limitMs) {
             if (!answerNextBox(program.id(), played.boxes, 300)) {
@@ -155,7 +155,7 @@ protected:
         }
         driver::clickControl(main, IDC_INSTALL_PLAY);
         HWND installGame =
-            driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_INSTALL_GAME_TITLE).c_str());
+            driver::waitForWindow(launcher.id(), kDialog, text(TEXT_INSTALL_GAME_TITLE).c_str());
         EXPECT_NE(installGame, nullptr) << "no Install Game dialog";
         if (installGame == nullptr) {
             return played;
@@ -176,8 +176,8 @@ protected:
     bool typeFolder(Program& launcher, HWND installGame, const std::string& folder,
                     Played& played) {
         driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
-        HWND change =
-            driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_CHANGE_DIRECTORY_TITLE).c_str());
+        HWND change = driver::waitForWindow(launcher.id(), kDialog,
+                                            text(TEXT_CHANGE_DIRECTORY_TITLE).c_str());
         EXPECT_NE(change, nullptr) << "no Change the Install Directory dialog";
         if (change == nullptr) {
             return false;
@@ -196,7 +196,7 @@ protected:
 
     // What every fault scenario must leave: nothing outside changed, the source whole.
     void expectNothingLost(const std::string& source, const Listing& sourceBefore) {
-        EXPECT_EQ(listTree(OUTSIDE), outsideBefore_) << "outside the install directory";
+        EXPECT_EQ(listTree(kOutside), outsideBefore_) << "outside the install directory";
         EXPECT_EQ(listTree(source), sourceBefore) << source;
     }
     void expectNothingLost() { expectNothingLost(productFolder(), sourceBefore_); }
@@ -215,10 +215,10 @@ protected:
 };
 
 TEST_F(FaultScenario, AReadOnlyCdInstallsAndUninstallsCompletely) {
-    const Listing cdBefore = listTree(CD);
+    const Listing cdBefore = listTree(kCd);
     ASSERT_FALSE(cdBefore.empty()) << "run through with-fault-drives";
     Program launcher;
-    ASSERT_TRUE(launcher.start(std::string(CD) + "setup.exe", "", CD));
+    ASSERT_TRUE(launcher.start(std::string(kCd) + "setup.exe", "", kCd));
     const std::string folder = "C:\\Games\\Dark Tide\\";
     const Played played = install(launcher, folder);
     EXPECT_EQ(played.exitCode, 0u) << played.shown();
@@ -234,7 +234,7 @@ TEST_F(FaultScenario, AReadOnlyCdInstallsAndUninstallsCompletely) {
         const DWORD attributes = GetFileAttributesA((folder + name).c_str());
         EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u) << name << " stays read-only";
     }
-    expectNothingLost(CD, cdBefore);
+    expectNothingLost(kCd, cdBefore);
 
     // Everything it installed can go again: the uninstaller works from a copy of itself, a
     // process of its own, whose boxes are answered until the folder is gone.
@@ -265,7 +265,7 @@ TEST_F(FaultScenario, ASourceFileThatVanishesStopsTheInstallAndUndoesIt) {
 
 TEST_F(FaultScenario, ADriveThatFillsUpMidCopyStopsTheInstallAndUndoesIt) {
     // The product is measured first; then one file grows past the room the drive has.
-    const std::string folder = std::string(SMALL_DRIVE) + "Dark Tide\\";
+    const std::string folder = std::string(kSmallDrive) + "Dark Tide\\";
     Program launcher;
     startLauncher(launcher);
     Listing sourceGrown;
@@ -277,7 +277,7 @@ TEST_F(FaultScenario, ADriveThatFillsUpMidCopyStopsTheInstallAndUndoesIt) {
     EXPECT_NE(played.exitCode, STILL_ACTIVE);
     EXPECT_TRUE(played.toldInTableWords()) << played.shown();
     expectNotInstalled();
-    expectGone(SMALL_DRIVE);
+    expectGone(kSmallDrive);
     expectNothingLost(productFolder(), sourceGrown);
 }
 
@@ -300,7 +300,7 @@ TEST_F(FaultScenario, ALauncherKilledMidCopyInstallsWhenStartedAgain) {
         ASSERT_NE(main, nullptr);
         driver::clickControl(main, IDC_INSTALL_PLAY);
         HWND installGame =
-            driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_INSTALL_GAME_TITLE).c_str());
+            driver::waitForWindow(launcher.id(), kDialog, text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr);
         driver::clickControl(installGame, IDC_INSTALL);
         std::vector<driver::MessageBoxSeen> question;
@@ -322,12 +322,12 @@ TEST_F(FaultScenario, ALauncherKilledMidCopyInstallsWhenStartedAgain) {
     RegGame::setDefaults();
     EXPECT_TRUE(RegGame::load() && RegGame::isInstalled());
     EXPECT_TRUE(pathPresent(folder + "zz_big.dat"));
-    EXPECT_EQ(listTree(OUTSIDE), outsideBefore_);
+    EXPECT_EQ(listTree(kOutside), outsideBefore_);
 }
 
 TEST_F(FaultScenario, AnInstallDirectoryThatCannotBeMadeIsReported) {
-    for (const std::string& folder : {std::string(OUTSIDE) + "scores.dkt\\Dark Tide\\",
-                                      std::string(READ_ONLY_DRIVE) + "Dark Tide\\"}) {
+    for (const std::string& folder : {std::string(kOutside) + "scores.dkt\\Dark Tide\\",
+                                      std::string(kReadOnlyDrive) + "Dark Tide\\"}) {
         Program launcher;
         startLauncher(launcher);
         const Played played = install(launcher, folder);
@@ -379,7 +379,7 @@ TEST_F(FaultScenario, AnEmptyOrRelativeRecordedDirectoryIsLeftAlone) {
         Program uninstaller;
         ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
         std::vector<driver::MessageBoxSeen> boxes;
-        answerNextBox(0, boxes, driver::DEFAULT_WAIT_MS);
+        answerNextBox(0, boxes, driver::kDefaultWaitMs);
         for (int i = 0; i < 20; ++i) {
             answerNextBox(0, boxes, 100);
         }
@@ -391,8 +391,8 @@ TEST_F(FaultScenario, AnEmptyOrRelativeRecordedDirectoryIsLeftAlone) {
 }
 
 TEST_F(FaultScenario, FiftyLaunchersStartedAtOnceShowOneMainWindow) {
-    constexpr int COUNT = 50;
-    std::vector<Program> launchers(COUNT);
+    constexpr int kCount = 50;
+    std::vector<Program> launchers(kCount);
     for (Program& launcher : launchers) {
         ASSERT_TRUE(launcher.start(productFolder() + "setup.exe", "", productFolder()));
     }
@@ -400,11 +400,11 @@ TEST_F(FaultScenario, FiftyLaunchersStartedAtOnceShowOneMainWindow) {
     int withMainWindow = 0;
     Program* survivor = nullptr;
     for (Program& launcher : launchers) {
-        const DWORD code = launcher.waitForExit(INSTALL_LIMIT_MS / COUNT);
+        const DWORD code = launcher.waitForExit(kInstallLimitMs / kCount);
         if (code == 0u) {
             ++ended;
         } else if (code == STILL_ACTIVE &&
-                   driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_LAUNCHER_TITLE).c_str(),
+                   driver::waitForWindow(launcher.id(), kDialog, text(TEXT_LAUNCHER_TITLE).c_str(),
                                          0) != nullptr) {
             ++withMainWindow;
             survivor = &launcher;
@@ -413,7 +413,7 @@ TEST_F(FaultScenario, FiftyLaunchersStartedAtOnceShowOneMainWindow) {
         }
     }
     EXPECT_EQ(withMainWindow, 1);
-    EXPECT_EQ(ended, COUNT - 1);
+    EXPECT_EQ(ended, kCount - 1);
     if (survivor != nullptr) {
         driver::clickControl(mainWindow(*survivor), IDCANCEL);
         EXPECT_EQ(survivor->waitForExit(), 0u);
@@ -442,7 +442,7 @@ TEST_F(FaultScenario, OverLongInstallDirectoriesAreRefusedOrInstalledWhole) {
             EXPECT_EQ(listTree(productFolder()), sourceBefore_) << length;
         }
         removeTree("C:\\Games\\");
-        EXPECT_EQ(listTree(OUTSIDE), outsideBefore_) << length;
+        EXPECT_EQ(listTree(kOutside), outsideBefore_) << length;
     }
 }
 

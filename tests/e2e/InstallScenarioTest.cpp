@@ -2,7 +2,9 @@
 #include "CommandOutput.h"
 #include "RegGame.h"
 #include "Scenario.h"
+#include "Scoped.h"
 #include "ShellFolders.h"
+#include "StoredValues.h"
 #include "TempTree.h"
 #include "TextIds.h"
 #include "resource.h"
@@ -13,46 +15,30 @@
 
 namespace {
 
-constexpr const char* DIALOG = "#32770";
-const std::string GROUP_FOLDER = shellProgramGroup();
-const std::string KELVANE_FOLDER = shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane\\";
-const std::string DESKTOP_LINK = shellDesktopLink();
-constexpr const char* VENDOR_KEY = "Software\\Kelvane";
-constexpr const char* OTHER_PRODUCT_KEY = "Software\\Kelvane\\Other Game";
-const std::string OTHER_GROUP_FOLDER = KELVANE_FOLDER + "Other Game";
-constexpr const char* ENTRY_NAME = "Starlance Dark Tide";
-constexpr const char* UNINSTALL_KEY =
+constexpr const char* kDialog = "#32770";
+const std::string kGroupFolder = shellProgramGroup();
+const std::string kKelvaneFolder = shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane\\";
+const std::string kDesktopLink = shellDesktopLink();
+constexpr const char* kVendorKey = "Software\\Kelvane";
+constexpr const char* kOtherProductKey = "Software\\Kelvane\\Other Game";
+const std::string kOtherGroupFolder = kKelvaneFolder + "Other Game";
+constexpr const char* kEntryName = "Starlance Dark Tide";
+constexpr const char* kUninstallKey =
     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
-
-std::string systemFolder() {
-    char folder[MAX_PATH];
-    GetSystemDirectoryA(folder, MAX_PATH);
-    return std::string(folder) + "\\";
-}
-
-bool keyPresent(const char* path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != 0) {
-        return false;
-    }
-    RegCloseKey(key);
-    return true;
-}
 
 // The temporary copies of the uninstaller left in the temporary folder.
 int temporaryUninstallers() {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((std::string(temp) + "uninstal-*.exe").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) {
+    const FindHandle find(FindFirstFileA((std::string(temp) + "uninstal-*.exe").c_str(), &found));
+    if (!find) {
         return 0;
     }
     int count = 0;
     do {
         ++count;
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &found));
     return count;
 }
 
@@ -61,9 +47,9 @@ class OtherProduct {
 public:
     OtherProduct() {
         HKEY key;
-        made_ = CreateDirectoryA(OTHER_GROUP_FOLDER.c_str(), nullptr) &&
-                RegCreateKeyExA(HKEY_LOCAL_MACHINE, OTHER_PRODUCT_KEY, 0, nullptr, 0,
-                                KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0;
+        made_ = CreateDirectoryA(kOtherGroupFolder.c_str(), nullptr) &&
+                RegCreateKeyExA(HKEY_LOCAL_MACHINE, kOtherProductKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &key, nullptr) == 0;
         if (made_) {
             RegCloseKey(key);
         }
@@ -71,10 +57,10 @@ public:
     OtherProduct(const OtherProduct&) = delete;
     OtherProduct& operator=(const OtherProduct&) = delete;
     ~OtherProduct() {
-        RemoveDirectoryA(OTHER_GROUP_FOLDER.c_str());
-        RemoveDirectoryA(KELVANE_FOLDER.c_str());
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, OTHER_PRODUCT_KEY);
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, VENDOR_KEY);
+        RemoveDirectoryA(kOtherGroupFolder.c_str());
+        RemoveDirectoryA(kKelvaneFolder.c_str());
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kOtherProductKey);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kVendorKey);
     }
     bool made() const { return made_; }
 
@@ -101,12 +87,12 @@ protected:
         driver::clickControl(window, IDC_INSTALL_PLAY);
 
         HWND installGame =
-            driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_INSTALL_GAME_TITLE).c_str());
+            driver::waitForWindow(launcher.id(), kDialog, text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr) << "no Install Game dialog";
         screenshot(installGame, "install-game");
         driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
-        HWND change =
-            driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_CHANGE_DIRECTORY_TITLE).c_str());
+        HWND change = driver::waitForWindow(launcher.id(), kDialog,
+                                            text(TEXT_CHANGE_DIRECTORY_TITLE).c_str());
         ASSERT_NE(change, nullptr) << "no Change the Install Directory dialog";
         const std::string typed = installFolder().substr(0, installFolder().size() - 1);
         driver::setControlText(change, IDC_PATH_EDIT, typed);
@@ -171,8 +157,8 @@ protected:
     // Wine's own Add/Remove Programs removes the game by its entry's name.
     void removeThroughAddRemovePrograms() {
         Program addRemove;
-        ASSERT_TRUE(addRemove.start(systemFolder() + "uninstaller.exe",
-                                    std::string("--remove \"") + ENTRY_NAME + "\"",
+        ASSERT_TRUE(addRemove.start(systemFolders().system + "\\uninstaller.exe",
+                                    std::string("--remove \"") + kEntryName + "\"",
                                     scratchFolder()));
         answerTheUninstaller();
         expectEverythingRemoved();
@@ -183,19 +169,19 @@ protected:
         // The temporary copy goes when it ends, and with it the last handle.
         bool gone = false;
         for (int i = 0; i < 1000 && !gone; ++i) {
-            gone = !pathPresent(installFolder()) && !pathPresent(DESKTOP_LINK) &&
+            gone = !pathPresent(installFolder()) && !pathPresent(kDesktopLink) &&
                    temporaryUninstallers() == 0;
             Sleep(10);
         }
         EXPECT_FALSE(pathPresent(installFolder()));
-        EXPECT_FALSE(pathPresent(DESKTOP_LINK));
+        EXPECT_FALSE(pathPresent(kDesktopLink));
         EXPECT_EQ(temporaryUninstallers(), 0);
-        EXPECT_FALSE(pathPresent(GROUP_FOLDER));
+        EXPECT_FALSE(pathPresent(kGroupFolder));
         EXPECT_FALSE(RegGame::load());
         RegGame::setDefaults();
         EXPECT_FALSE(RegGame::isInstalled());
         const std::string listing = commandOutput("uninstaller --list");
-        EXPECT_EQ(listing.find(ENTRY_NAME), std::string::npos) << listing;
+        EXPECT_EQ(listing.find(kEntryName), std::string::npos) << listing;
     }
 };
 
@@ -220,13 +206,13 @@ TEST_F(InstallScenario, InstallCopiesRegistersAndLinksTheGame) {
     EXPECT_STREQ(RegGame::videoCardDescription(), "Software");
     EXPECT_EQ(RegGame::videoCardNumber(), 6);
 
-    EXPECT_TRUE(pathPresent(GROUP_FOLDER + "Starlance Dark Tide.lnk"));
-    EXPECT_TRUE(pathPresent(GROUP_FOLDER + "readme.txt"));
-    EXPECT_TRUE(pathPresent(DESKTOP_LINK));
+    EXPECT_TRUE(pathPresent(kGroupFolder + "Starlance Dark Tide.lnk"));
+    EXPECT_TRUE(pathPresent(kGroupFolder + "readme.txt"));
+    EXPECT_TRUE(pathPresent(kDesktopLink));
     EXPECT_FALSE(pathPresent(oldProgramGroup()));
     EXPECT_FALSE(pathPresent(oldDesktopLink()));
 
-    const std::string entry = commandOutput(std::string("reg query \"") + UNINSTALL_KEY + "\"");
+    const std::string entry = commandOutput(std::string("reg query \"") + kUninstallKey + "\"");
     for (const char* value :
          {"DisplayName", "UninstallString", "DisplayIcon", "DisplayVersion", "Publisher",
           "InstallLocation", "EstimatedSize", "NoModify", "NoRepair", "URLInfoAbout"}) {
@@ -273,7 +259,7 @@ TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {
             << file;
     }
     const std::string listing = commandOutput("uninstaller --list");
-    EXPECT_NE(listing.find(ENTRY_NAME), std::string::npos) << listing;
+    EXPECT_NE(listing.find(kEntryName), std::string::npos) << listing;
 
     Program launcher;
     HWND window = startWithMainWindow(launcher);
@@ -282,14 +268,14 @@ TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {
     EXPECT_EQ(launcher.waitForExit(), 1u);
     answerTheUninstaller();
     expectEverythingRemoved();
-    EXPECT_FALSE(pathPresent(KELVANE_FOLDER)) << "it held nothing else";
+    EXPECT_FALSE(pathPresent(kKelvaneFolder)) << "it held nothing else";
     for (const std::string& file : leftovers) {
         EXPECT_FALSE(pathPresent(file)) << file;
     }
     EXPECT_FALSE(pathPresent(windowsFolder("Start Menu\\Programs\\Kelvane")));
     removeTree(windowsFolder("Start Menu"));
     removeTree(windowsFolder("Desktop"));
-    EXPECT_FALSE(keyPresent(VENDOR_KEY)) << "it held nothing else";
+    EXPECT_FALSE(keyExists(kVendorKey)) << "it held nothing else";
 
     // From a CD whose archives the install did not move away.
     const std::string cd = productFolder().substr(0, productFolder().size() - 1);
@@ -303,8 +289,8 @@ TEST_F(InstallScenario, WinesAddRemoveProgramsUninstallsAndKeepsAnotherProduct) 
     OtherProduct other;
     ASSERT_TRUE(other.made());
     removeThroughAddRemovePrograms();
-    EXPECT_TRUE(pathPresent(OTHER_GROUP_FOLDER));
-    EXPECT_TRUE(keyPresent(VENDOR_KEY));
+    EXPECT_TRUE(pathPresent(kOtherGroupFolder));
+    EXPECT_TRUE(keyExists(kVendorKey));
 }
 
 // Runs only inside tests/e2e/menu-builder-scenario: a prefix of its own whose menu builder is on,
@@ -352,9 +338,9 @@ TEST_F(MenuBuilderScenario, TheGroupIsInTheDesktopsMenuAndTheIconOnItsDesktopUnt
         EXPECT_NE(readFile(entry).find("[Desktop Entry]"), std::string::npos) << entry;
     }
     EXPECT_NE(readFile(entries[0]).find("Name=Starlance Dark Tide"), std::string::npos);
-    leaveForLnkinfo(GROUP_FOLDER + "Starlance Dark Tide.lnk", "group",
+    leaveForLnkinfo(kGroupFolder + "Starlance Dark Tide.lnk", "group",
                     installFolder() + "Launcher.exe", text(TEXT_LAUNCHER_SHORTCUT_DESCRIPTION));
-    leaveForLnkinfo(DESKTOP_LINK, "desktop", installFolder() + "DarkTide.exe",
+    leaveForLnkinfo(kDesktopLink, "desktop", installFolder() + "DarkTide.exe",
                     text(TEXT_PRODUCT_NAME));
 
     addSavedGameAndScores();
@@ -496,7 +482,7 @@ TEST_F(InstallScenario, ACommandLineNotStartingWithALetterChangesNothing) {
         ASSERT_NE(window, nullptr);
         driver::clickControl(window, IDC_INSTALL_PLAY);
         HWND installGame =
-            driver::waitForWindow(launcher.id(), DIALOG, text(TEXT_INSTALL_GAME_TITLE).c_str());
+            driver::waitForWindow(launcher.id(), kDialog, text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr) << arguments;
         driver::clickControl(installGame, IDCANCEL);
         driver::MessageBoxSeen box;

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr const char* DIRECTX_KEY = "SOFTWARE\\Microsoft\\DirectX";
+constexpr const char* kDirectXKey = "SOFTWARE\\Microsoft\\DirectX";
 
 // Sets the DirectX "Version" value (none for null) for one scenario and puts the original back.
 class DirectXVersion {
 public:
     explicit DirectXVersion(const char* version) {
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, DIRECTX_KEY, 0, KEY_ALL_ACCESS, &key_) != 0) {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDirectXKey, 0, KEY_ALL_ACCESS, &key_) != 0) {
             key_ = nullptr;
             return;
         }
@@ -142,21 +142,21 @@ class WebBrowserStandIn {
 public:
     WebBrowserStandIn() {
         LONG size = sizeof original_;
-        had_ = RegQueryValueA(HKEY_CLASSES_ROOT, HANDLER_KEY, original_, &size) == 0;
+        had_ = RegQueryValueA(HKEY_CLASSES_ROOT, kHandlerKey, original_, &size) == 0;
         const std::string command = std::string("\"") + STARLANCE_STANDIN + "\" %1";
-        registered_ = RegSetValueA(HKEY_CLASSES_ROOT, HANDLER_KEY, REG_SZ, command.c_str(), 0) == 0;
+        registered_ = RegSetValueA(HKEY_CLASSES_ROOT, kHandlerKey, REG_SZ, command.c_str(), 0) == 0;
     }
     WebBrowserStandIn(const WebBrowserStandIn&) = delete;
     WebBrowserStandIn& operator=(const WebBrowserStandIn&) = delete;
     ~WebBrowserStandIn() {
         if (had_) {
-            RegSetValueA(HKEY_CLASSES_ROOT, HANDLER_KEY, REG_SZ, original_, 0);
+            RegSetValueA(HKEY_CLASSES_ROOT, kHandlerKey, REG_SZ, original_, 0);
         }
     }
     bool registered() const { return registered_; }
 
 private:
-    static constexpr const char* HANDLER_KEY = "https\\shell\\open\\command";
+    static constexpr const char* kHandlerKey = "https\\shell\\open\\command";
     char original_[MAX_PATH] = "";
     bool had_ = false;
     bool registered_ = false;
@@ -235,7 +235,7 @@ TEST_F(LauncherScenario, UninstallStartsTheUninstallerWithTheLockFree) {
     ASSERT_TRUE(CopyFileA(STARLANCE_STANDIN, (installed + "uninstal.exe").c_str(), FALSE));
     const std::string record = installed + "uninstaller.txt";
     ScopedEnvironment recordTo("STARLANCE_RECORD", record);
-    ScopedEnvironment probe("STARLANCE_PROBE_MUTEX", PROGRAM_MUTEX_NAMES[2]);
+    ScopedEnvironment probe("STARLANCE_PROBE_MUTEX", kProgramMutexNames[2]);
     Program launcher;
     HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
@@ -291,7 +291,7 @@ TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
         DWORD value;
     };
     HKEY key;
-    char path[REGGAME_PATH_CAPACITY];
+    char path[kRegGamePathCapacity];
     RegGame::keyPath(path, sizeof path);
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key), 0);
     for (const Stored& stored :

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr const char* DIALOG_CLASS = "#32770";
-constexpr DWORD LEFTOVER_WAIT_MS = 15000;
-constexpr DWORD POLL_MS = 20;
+constexpr const char* kDialogClass = "#32770";
+constexpr DWORD kLeftoverWaitMs = 15000;
+constexpr DWORD kPollMs = 20;
 int scenarioNumber = 0;
 
 std::string tempFolder() {
@@ -61,7 +61,7 @@ void waitForEmptyJob(HANDLE job, DWORD timeoutMs) {
     while (QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
                                      sizeof accounting, nullptr) &&
            accounting.ActiveProcesses > 0 && GetTickCount() - start < timeoutMs) {
-        Sleep(POLL_MS);
+        Sleep(kPollMs);
     }
 }
 
@@ -80,7 +80,7 @@ Program::~Program() {
         // What a passing scenario leaves behind, such as Wine's menu builder started by a
         // shortcut, may finish its work; after a failure nothing is waited for.
         if (!::testing::Test::HasFailure()) {
-            waitForEmptyJob(job_, LEFTOVER_WAIT_MS);
+            waitForEmptyJob(job_, kLeftoverWaitMs);
         }
         CloseHandle(job_); // ends every process still in the job
     }
@@ -144,7 +144,7 @@ void Scenario::startLauncher(Program& launcher, const std::string& arguments) {
 }
 
 HWND Scenario::mainWindow(const Program& launcher) {
-    HWND window = driver::waitForWindow(launcher.id(), DIALOG_CLASS, text(70).c_str());
+    HWND window = driver::waitForWindow(launcher.id(), kDialogClass, text(70).c_str());
     EXPECT_NE(window, nullptr) << "the launcher's main window did not appear";
     return window;
 }
@@ -229,7 +229,7 @@ std::string waitForLines(const std::string& path, int lines) {
             break;
         }
         Sleep(10);
-    } while (GetTickCount() - start < driver::DEFAULT_WAIT_MS);
+    } while (GetTickCount() - start < driver::kDefaultWaitMs);
     return text;
 }
 

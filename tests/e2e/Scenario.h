@@ -21,7 +21,7 @@ public:
     bool start(const std::string& path, const std::string& arguments, const std::string& folder);
     DWORD id() const { return info_.dwProcessId; }
     // The exit code, or STILL_ACTIVE when it did not end within timeoutMs.
-    DWORD waitForExit(DWORD timeoutMs = driver::DEFAULT_WAIT_MS);
+    DWORD waitForExit(DWORD timeoutMs = driver::kDefaultWaitMs);
 
 private:
     PROCESS_INFORMATION info_{};

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr DWORD NO_BOX_WAIT_MS = 5000;
-constexpr DWORD SESSION_END_WAIT_MS = 60000;
+constexpr DWORD kNoBoxWaitMs = 5000;
+constexpr DWORD kSessionEndWaitMs = 60000;
 
 std::string windowsDirectory() {
     char folder[MAX_PATH];
@@ -67,7 +67,7 @@ TEST_F(SideToolsScenario, MissingFilesAreReportedExceptTheReadme) {
     // Handled in full when the send returns: nothing opened, nothing said.
     DWORD_PTR ignored = 0;
     ASSERT_TRUE(SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(IDC_VIEW_README, BN_CLICKED), 0,
-                                    SMTO_NORMAL, NO_BOX_WAIT_MS, &ignored))
+                                    SMTO_NORMAL, kNoBoxWaitMs, &ignored))
         << "the readme command did not return";
     EXPECT_EQ(visibleWindowCount(launcher.id()), 1);
 
@@ -87,7 +87,7 @@ TEST_F(SideToolsScenario, MissingFilesAreReportedExceptTheReadme) {
         HWND box = driver::waitForOwnedDialog(window);
         ASSERT_NE(box, nullptr) << "no box for item " << c.item;
         EXPECT_EQ(driver::windowText(box), text(c.caption)) << "item " << c.item;
-        EXPECT_EQ(driver::controlText(box, driver::MESSAGE_BOX_TEXT_ID), text(c.text))
+        EXPECT_EQ(driver::controlText(box, driver::kMessageBoxTextId), text(c.text))
             << "item " << c.item;
         driver::clickControl(box, IDOK);
         ASSERT_TRUE(driver::waitForWindowGone(box)) << "item " << c.item;
@@ -151,7 +151,7 @@ TEST_F(RestartScenario, TheDirectXSetupEndingWithOneEndsTheSession) {
     EXPECT_EQ(waitForLines(record, 2),
               "DxSetup\\Setup.exe DirectX v5.0 Setup\n" + productFolder() + "DxSetup\n");
     // Wine ends the launcher only after its blocked window has had time to answer.
-    EXPECT_NE(launcher.waitForExit(SESSION_END_WAIT_MS), DWORD(STILL_ACTIVE));
+    EXPECT_NE(launcher.waitForExit(kSessionEndWaitMs), DWORD(STILL_ACTIVE));
 }
 
 } // namespace

@@ -23,11 +23,11 @@ TEST(ByteCountTest, CommasSeparateGroupsOfThreeDigits) {
         {UINT64_MAX, "18,446,744,073,709,551,615"},
     };
     for (const Case& c : cases) {
-        char text[BYTE_COUNT_CAPACITY];
+        char text[kByteCountCapacity];
         formatByteCount(c.count, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.count;
     }
-    EXPECT_EQ(std::string("18,446,744,073,709,551,615").size() + 1, BYTE_COUNT_CAPACITY);
+    EXPECT_EQ(std::string("18,446,744,073,709,551,615").size() + 1, kByteCountCapacity);
 }
 
 TEST(ByteCountTest, ASmallBufferKeepsTheLeadingDigits) {

@@ -44,20 +44,20 @@ TEST_F(HwndStackTest, PopOnEmptyStackStaysEmpty) {
 }
 
 TEST_F(HwndStackTest, FivePushesFitAndTheSixthIsFatal) {
-    for (std::uintptr_t i = 1; i <= HWND_STACK_CAPACITY; ++i) {
+    for (std::uintptr_t i = 1; i <= kHwndStackCapacity; ++i) {
         HwndStack::push(fakeWindow(i));
     }
     EXPECT_EQ(HwndStack::top(), fakeWindow(5));
     EXPECT_DEATH(HwndStack::push(fakeWindow(6)),
                  "^FATAL: \\(HWNDS \\(1\\)\\) HwndStack::push overflow\n");
-    EXPECT_EQ(HwndStack::count(), HWND_STACK_CAPACITY);
+    EXPECT_EQ(HwndStack::count(), kHwndStackCapacity);
 }
 
 TEST_F(HwndStackTest, SlotsAreOneTrackedBlock) {
     EXPECT_EQ(HwndStack::count(), 0);
     std::int32_t before = MemTrack::liveBytes();
     HwndStack::destroy();
-    EXPECT_EQ(MemTrack::liveBytes(), before - HWND_STACK_CAPACITY * std::int32_t(sizeof(HWND)));
+    EXPECT_EQ(MemTrack::liveBytes(), before - kHwndStackCapacity * std::int32_t(sizeof(HWND)));
     HwndStack::create();
 }
 

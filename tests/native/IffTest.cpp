@@ -11,9 +11,9 @@ using namespace iffbytes;
 
 namespace {
 
-constexpr std::uint32_t DATA = iffId("DATA");
-constexpr std::uint32_t LANG = iffId("LANG");
-constexpr std::uint32_t TEXT = iffId("TEXT");
+constexpr std::uint32_t kData = iffId("DATA");
+constexpr std::uint32_t kLang = iffId("LANG");
+constexpr std::uint32_t kText = iffId("TEXT");
 
 std::string dataOf(const IffBlock* block) {
     return std::string(reinterpret_cast<const char*>(block->data), block->size);
@@ -47,7 +47,7 @@ TEST(IffParse, TreeKeepsFileOrderAndPointsIntoTheImage) {
     EXPECT_EQ(file.rootBlock()->id, iffId("ROOT"));
     EXPECT_EQ(top->next, nullptr) << "only the top form is parsed";
     EXPECT_TRUE(top->isForm);
-    EXPECT_EQ(top->id, DATA);
+    EXPECT_EQ(top->id, kData);
     EXPECT_EQ(top->size, sampleFile().size() - 8);
     EXPECT_EQ(top->data, nullptr);
     EXPECT_EQ(file.currentBlock(), top);
@@ -129,9 +129,9 @@ TEST(IffParse, TheLastChunkMayLackItsPad) {
     for (const Case& c : cases) {
         Iff file;
         open(file, c.bytes);
-        file.seekForm(DATA, true);
-        file.seekForm(LANG, true);
-        ASSERT_TRUE(file.seekChunk(TEXT, false)) << c.name;
+        file.seekForm(kData, true);
+        file.seekForm(kLang, true);
+        ASSERT_TRUE(file.seekChunk(kText, false)) << c.name;
         EXPECT_EQ(readAll(file), "abc") << c.name;
         EXPECT_EQ(file.currentBlock()->next, nullptr) << c.name;
     }
@@ -156,10 +156,10 @@ TEST(IffParse, DeepAndWideFilesRoundTrip) {
 TEST(IffNavigate, SeekFollowsThePathAndReadsTheChunk) {
     Iff file;
     open(file, sampleFile());
-    EXPECT_TRUE(file.seekForm(DATA, true));
+    EXPECT_TRUE(file.seekForm(kData, true));
     EXPECT_EQ(file.depth(), 2);
-    EXPECT_TRUE(file.seekForm(LANG, true));
-    EXPECT_TRUE(file.seekChunk(TEXT, true));
+    EXPECT_TRUE(file.seekForm(kLang, true));
+    EXPECT_TRUE(file.seekChunk(kText, true));
     EXPECT_STREQ(file.curName(), "TEXT");
     EXPECT_FALSE(file.isCurForm());
     EXPECT_EQ(readAll(file), "hello");
@@ -178,12 +178,12 @@ TEST(IffNavigate, SeekFollowsThePathAndReadsTheChunk) {
 TEST(IffNavigate, SearchesWrapOnceToTheFirstChild) {
     Iff file;
     open(file, sampleFile());
-    file.seekForm(DATA, true);
+    file.seekForm(kData, true);
     file.seekChunk(iffId("TAIL"), true);
     EXPECT_TRUE(file.seekChunk(iffId("HEAD"), true)) << "chunk before curBlock";
     EXPECT_EQ(readAll(file), "abc");
     file.seekChunk(iffId("TAIL"), true);
-    EXPECT_TRUE(file.seekForm(LANG, true)) << "form before curBlock";
+    EXPECT_TRUE(file.seekForm(kLang, true)) << "form before curBlock";
     EXPECT_EQ(file.depth(), 3);
 }
 
@@ -204,8 +204,8 @@ TEST(IffNavigate, SeekFormWrapsAtRoot) {
 TEST(IffNavigate, FailedSearchLeavesThePlaceUnchanged) {
     Iff file;
     open(file, sampleFile());
-    file.seekForm(DATA, true);
-    file.seekForm(LANG, true);
+    file.seekForm(kData, true);
+    file.seekForm(kLang, true);
     file.seekChunk(iffId("text"), true);
     const IffBlock* before = file.currentBlock();
     EXPECT_FALSE(file.seekChunk(iffId("NONE"), false));
@@ -214,7 +214,7 @@ TEST(IffNavigate, FailedSearchLeavesThePlaceUnchanged) {
     EXPECT_EQ(file.currentBlock(), before);
     EXPECT_EQ(file.depth(), 3);
     EXPECT_EQ(readAll(file), "lower") << "the entered chunk stays readable";
-    EXPECT_TRUE(file.seekChunk(TEXT, false));
+    EXPECT_TRUE(file.seekChunk(kText, false));
 }
 
 TEST(IffNavigate, EnterTakesTheFirstOfItsKindWithoutWrapping) {
@@ -255,14 +255,14 @@ TEST(IffNavigate, EighteenNestedFormsFitTheNineteenthOverflows) {
 TEST(IffNavigate, GoToTopOfFormAndItsLimits) {
     Iff file;
     open(file, sampleFile());
-    file.seekForm(DATA, true);
+    file.seekForm(kData, true);
     file.seekChunk(iffId("TAIL"), true);
     file.goToTopOfForm();
     EXPECT_STREQ(file.curName(), "HEAD");
     file.close();
     EXPECT_EQ(file.currentBlock(), file.rootBlock());
     EXPECT_DEATH(file.goToTopOfForm(), "^FATAL: Iff::goToTopOfForm !curBlock->parent\n");
-    file.addForm(DATA);
+    file.addForm(kData);
     file.exitForm();
     EXPECT_DEATH(file.goToTopOfForm(), "^FATAL: Iff::goToTopOfForm !curBlock\n");
 }
@@ -287,13 +287,13 @@ TEST(IffNavigate, MisuseIsFatal) {
         {"seekForm in an empty form",
          [](Iff& f) {
              f.seekForm(iffId("EMPT"), true);
-             f.seekForm(LANG, true);
+             f.seekForm(kLang, true);
          },
          "seekForm\\('LANG'\\) end of data region"},
         {"seekChunk in an empty form",
          [](Iff& f) {
              f.seekForm(iffId("EMPT"), true);
-             f.seekChunk(TEXT, true);
+             f.seekChunk(kText, true);
          },
          "seekChunk\\('TEXT'\\) end of data region"},
         {"enterForm past the end",
@@ -375,7 +375,7 @@ TEST(IffNavigate, MisuseIsFatal) {
         {"addChunk under ROOT",
          [](Iff& f) {
              f.close();
-             f.addChunk(TEXT, "x", 1);
+             f.addChunk(kText, "x", 1);
          },
          "addChunk trying to FORM ROOT"},
     };
@@ -383,7 +383,7 @@ TEST(IffNavigate, MisuseIsFatal) {
         Iff file;
         open(file, form("DATA",
                         chunk("HEAD", "abc") + form("EMPT", "") + form("LAST", chunk("TAIL", ""))));
-        file.seekForm(DATA, true);
+        file.seekForm(kData, true);
         EXPECT_DEATH(c.misuse(file), std::string("^FATAL: ") + c.message + "\n") << c.name;
     }
 }
@@ -393,7 +393,7 @@ TEST(IffRead, SuccessiveAndTypedReadsCopyLittleEndianBytes) {
     open(file, form("DATA", chunk("NUMS", std::string("\x01\x02\x03\x04\x05\x06\x07\x08"
                                                       "\xF0\x00\x00\x00\x80\xFF\xAB",
                                                       15))));
-    file.seekForm(DATA, true);
+    file.seekForm(kData, true);
     file.seekChunk(iffId("NUMS"), true);
     std::uint16_t half = 0;
     std::int32_t word = 0;
@@ -431,9 +431,9 @@ TEST(IffWrite, DataLangTextIsByteForByteTheFormatAndReadsBack) {
                                      bigEndian(4 + 8 + n + n % 2) + "LANG" + "TEXT" + bigEndian(n) +
                                      data + pad;
         Iff writer;
-        writer.addForm(DATA);
-        writer.addForm(LANG);
-        writer.addChunk(TEXT, data.data(), n);
+        writer.addForm(kData);
+        writer.addForm(kLang);
+        writer.addChunk(kText, data.data(), n);
         writer.exitForm();
         writer.exitForm();
         const std::string bytes = written(writer);
@@ -442,9 +442,9 @@ TEST(IffWrite, DataLangTextIsByteForByteTheFormatAndReadsBack) {
 
         Iff reader;
         open(reader, bytes);
-        reader.seekForm(DATA, true);
-        reader.seekForm(LANG, true);
-        reader.seekChunk(TEXT, true);
+        reader.seekForm(kData, true);
+        reader.seekForm(kLang, true);
+        reader.seekChunk(kText, true);
         EXPECT_EQ(readAll(reader), data) << "length " << n;
     }
 }
@@ -452,7 +452,7 @@ TEST(IffWrite, DataLangTextIsByteForByteTheFormatAndReadsBack) {
 TEST(IffWrite, ChunksOwnTheirCopyAndFormsNestAsBuilt) {
     std::string bytes = "abc";
     Iff writer;
-    writer.addForm(DATA);
+    writer.addForm(kData);
     writer.addChunk(iffId("ONE "), bytes.data(), 3);
     bytes = "xyz";
     writer.addForm(iffId("EMPT"));
@@ -467,12 +467,12 @@ TEST(IffWrite, ChunksOwnTheirCopyAndFormsNestAsBuilt) {
 TEST(IffWrite, ReaderClosesAndBuildsAnew) {
     Iff file;
     open(file, sampleFile());
-    file.seekForm(DATA, true);
+    file.seekForm(kData, true);
     file.close();
     EXPECT_EQ(file.rootBlock()->child, nullptr);
     EXPECT_EQ(file.depth(), 1);
     EXPECT_EQ(written(file), "");
-    file.addForm(LANG);
+    file.addForm(kLang);
     EXPECT_EQ(written(file), form("LANG", ""));
 }
 
@@ -490,8 +490,8 @@ TEST(IffWrite, EveryFailedWriteIsFatalButTheLostPad) {
         "Iff::save !write chunk size 3", "Iff::save !write chunk data",
     };
     Iff writer;
-    writer.addForm(DATA);
-    writer.addChunk(TEXT, "abc", 3);
+    writer.addForm(kData);
+    writer.addChunk(kText, "abc", 3);
     for (int failing = 0; failing < 6; ++failing) {
         FailingOutput output(failing);
         EXPECT_DEATH(writer.writeTo(output), std::string("^FATAL: ") + messages[failing] + "\n");

@@ -44,11 +44,11 @@ TEST_F(MemTrackTest, BlockIsFilledAndGuardedOnBothSides) {
     for (int size : {0, 1, 3, 4, 17}) {
         auto* data = NEW unsigned char[size];
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data) % alignof(std::max_align_t), 0u);
-        EXPECT_EQ(wordAt(data - 4), GUARD_WORD) << "size " << size;
-        EXPECT_EQ(wordAt(data + size), GUARD_WORD) << "size " << size;
+        EXPECT_EQ(wordAt(data - 4), kGuardWord) << "size " << size;
+        EXPECT_EQ(wordAt(data + size), kGuardWord) << "size " << size;
         EXPECT_EQ(std::memcmp(data - 4, "DAED", 4), 0) << "size " << size;
         for (int i = 0; i < size; ++i) {
-            EXPECT_EQ(data[i], ALLOCATION_FILL) << "size " << size << " byte " << i;
+            EXPECT_EQ(data[i], kAllocationFill) << "size " << size << " byte " << i;
         }
         trackedDelete(data);
     }
@@ -77,20 +77,21 @@ TEST_F(MemTrackTest, RecordCarriesFileLineAndSizeAndCountersFollow) {
 
 TEST_F(MemTrackTest, ReleaseFillsDataAndGuards) {
     // A block of our own, so that the fill can be read after the release step.
-    alignas(std::max_align_t) unsigned char block[MEMTRACK_LEAD_BYTES + 6 + 4] = {};
+    alignas(std::max_align_t) unsigned char block[kMemTrackLeadBytes + 6 + 4] = {};
     MemTrack::add(block, 6, kSourcePath, 1);
-    MemTrack::del(block + MEMTRACK_LEAD_BYTES);
-    for (std::size_t i = MEMTRACK_LEAD_BYTES - 4; i < sizeof block; ++i) {
-        EXPECT_EQ(block[i], RELEASE_FILL) << "byte " << i;
+    MemTrack::del(block + kMemTrackLeadBytes);
+    for (std::size_t i = kMemTrackLeadBytes - 4; i < sizeof block; ++i) {
+        EXPECT_EQ(block[i], kReleaseFill) << "byte " << i;
     }
 }
 
+struct Counted {
+    int* destroyed;
+    explicit Counted(int* counter) : destroyed(counter) {}
+    ~Counted() { ++*destroyed; }
+};
+
 TEST_F(MemTrackTest, ObjectsAreConstructedAndDestroyed) {
-    struct Counted {
-        int* destroyed;
-        explicit Counted(int* counter) : destroyed(counter) {}
-        ~Counted() { ++*destroyed; }
-    };
     int destroyed = 0;
     Counted* object = NEW Counted(&destroyed);
     EXPECT_NE(MemTrack::findLive(object), nullptr);
@@ -147,8 +148,7 @@ template <class T> void expectDoubleDeleteReport(T* pointer, int size, int line)
 
 // An object that owns tracked memory: its destructor must not run again on released memory.
 struct BufferOwner {
-    char* buffer = NEW char[4];
-    ~BufferOwner() { trackedDelete(buffer); }
+    Tracked<char> buffer{NEW char[4]};
 };
 
 TEST_F(MemTrackTest, DoubleDeleteNamesTheAllocation) {
@@ -159,6 +159,54 @@ TEST_F(MemTrackTest, DoubleDeleteNamesTheAllocation) {
     const int ownerLine = __LINE__ + 1;
     BufferOwner* owner = NEW BufferOwner;
     expectDoubleDeleteReport(owner, static_cast<int>(sizeof(BufferOwner)), ownerLine);
+}
+
+TEST_F(MemTrackTest, HolderReleasesTheBlockOfItsMakerOnce) {
+    const std::int32_t deletes = MemTrack::deleteCount();
+    char* block = nullptr;
+    {
+        const int line = __LINE__ + 1;
+        const Tracked<char> text(NEW char[12]);
+        block = text.get();
+        const MemTrackRecord* record = MemTrack::findLive(block);
+        ASSERT_NE(record, nullptr);
+        EXPECT_STREQ(record->file, kSourcePath);
+        EXPECT_EQ(record->line, line);
+    }
+    EXPECT_EQ(MemTrack::findLive(block), nullptr);
+    EXPECT_EQ(MemTrack::deleteCount(), deletes + 1);
+
+    int destroyed = 0;
+    { const Tracked<Counted> object(NEW Counted(&destroyed)); }
+    EXPECT_EQ(destroyed, 1);
+}
+
+// A block swapped in by a callee (as the growable folder buffers do) belongs to the holder.
+void replaceBlock(char*& buffer) {
+    trackedDelete(buffer);
+    buffer = NEW char[32];
+}
+
+TEST_F(MemTrackTest, HolderKeepsWhicheverBlockItIsLeftWith) {
+    Tracked<char> text(NEW char[8]);
+    char* first = text.get();
+    text.reset(NEW char[16]);
+    EXPECT_EQ(MemTrack::findLive(first), nullptr) << "reset releases the old block";
+    ASSERT_NE(MemTrack::findLive(text.get()), nullptr);
+
+    char* second = text.get();
+    replaceBlock(text.replaceable());
+    EXPECT_EQ(MemTrack::findLive(second), nullptr);
+    const MemTrackRecord* swapped = MemTrack::findLive(text.get());
+    ASSERT_NE(swapped, nullptr);
+    EXPECT_EQ(swapped->size, 32);
+
+    char* handedOver = text.release();
+    EXPECT_EQ(text.get(), nullptr);
+    EXPECT_NE(MemTrack::findLive(handedOver), nullptr) << "release keeps the block live";
+    text.reset(handedOver);
+    text.reset();
+    EXPECT_EQ(MemTrack::findLive(handedOver), nullptr);
 }
 
 TEST_F(MemTrackTest, ReleaseOfUnknownAddressIsFatal) {

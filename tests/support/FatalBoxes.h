@@ -14,4 +14,4 @@ void answerFatalBoxes();
             answerFatalBoxes();                                                                    \
             statement;                                                                             \
         },                                                                                         \
-        ::testing::ExitedWithCode(FATAL_EXIT_CODE), regex)
+        ::testing::ExitedWithCode(kFatalExitCode), regex)

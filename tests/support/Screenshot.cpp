@@ -8,9 +8,9 @@
 namespace driver {
 namespace {
 
-constexpr DWORD PAINT_WAIT_MS = 5000;
-constexpr DWORD SCREENSHOT_WAIT_MS = 30000;
-constexpr DWORD POLL_MS = 50;
+constexpr DWORD kPaintWaitMs = 5000;
+constexpr DWORD kScreenshotWaitMs = 30000;
+constexpr DWORD kPollMs = 50;
 
 // A window shown a moment ago may not have painted yet: paint it now and wait until its thread
 // has handled that.
@@ -21,7 +21,7 @@ void paintNow(HWND window) {
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, PAINT_WAIT_MS,
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kPaintWaitMs,
                         &ignored);
 }
 
@@ -60,13 +60,13 @@ bool startUnixProgram(std::string commandLine) {
 // What the screenshot tool wrote to the result file, once it has written it.
 std::string waitForResult(const std::string& resultPath) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < SCREENSHOT_WAIT_MS) {
+    while (GetTickCount() - start < kScreenshotWaitMs) {
         std::ifstream result(resultPath);
         std::string word;
         if (result >> word) {
             return word;
         }
-        Sleep(POLL_MS);
+        Sleep(kPollMs);
     }
     return "(no answer)";
 }

@@ -5,18 +5,18 @@
 
 namespace {
 
-constexpr const char* USER_SHELL_FOLDERS =
+constexpr const char* kUserShellFolders =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-constexpr const char* PROGRAMS_VALUE = "Common Programs";
-constexpr const char* DESKTOP_VALUE = "Common Desktop";
-constexpr const char* NOWHERE = "C:\\no such folder";
-constexpr const char* GROUP = "Kelvane\\SL Dark Tide\\";
-constexpr const char* DESKTOP_LINK = "Dark Tide.lnk";
+constexpr const char* kProgramsValue = "Common Programs";
+constexpr const char* kDesktopValue = "Common Desktop";
+constexpr const char* kNowhere = "C:\\no such folder";
+constexpr const char* kGroup = "Kelvane\\SL Dark Tide\\";
+constexpr const char* kDesktopLink = "Dark Tide.lnk";
 
 std::string registeredFolder(const char* name) {
     char path[MAX_PATH];
     DWORD size = sizeof path;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, USER_SHELL_FOLDERS, name,
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, kUserShellFolders, name,
                      RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, path, &size) != ERROR_SUCCESS) {
         return "";
     }
@@ -24,7 +24,7 @@ std::string registeredFolder(const char* name) {
 }
 
 void registerFolder(const char* name, const std::string& path) {
-    RegSetKeyValueA(HKEY_LOCAL_MACHINE, USER_SHELL_FOLDERS, name, REG_EXPAND_SZ, path.c_str(),
+    RegSetKeyValueA(HKEY_LOCAL_MACHINE, kUserShellFolders, name, REG_EXPAND_SZ, path.c_str(),
                     static_cast<DWORD>(path.size() + 1));
 }
 
@@ -55,28 +55,28 @@ SystemFolders systemFolders() {
 }
 
 std::string shellProgramGroup() {
-    return shellFolder(CSIDL_COMMON_PROGRAMS) + GROUP;
+    return shellFolder(CSIDL_COMMON_PROGRAMS) + kGroup;
 }
 
 std::string shellDesktopLink() {
-    return shellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + DESKTOP_LINK;
+    return shellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + kDesktopLink;
 }
 
 std::string oldProgramGroup() {
-    return windowsFolder("Start Menu\\Programs\\") + GROUP;
+    return windowsFolder("Start Menu\\Programs\\") + kGroup;
 }
 
 std::string oldDesktopLink() {
-    return windowsFolder("Desktop\\") + DESKTOP_LINK;
+    return windowsFolder("Desktop\\") + kDesktopLink;
 }
 
 ShellFoldersAbsent::ShellFoldersAbsent()
-    : programs_(registeredFolder(PROGRAMS_VALUE)), desktop_(registeredFolder(DESKTOP_VALUE)) {
-    registerFolder(PROGRAMS_VALUE, NOWHERE);
-    registerFolder(DESKTOP_VALUE, NOWHERE);
+    : programs_(registeredFolder(kProgramsValue)), desktop_(registeredFolder(kDesktopValue)) {
+    registerFolder(kProgramsValue, kNowhere);
+    registerFolder(kDesktopValue, kNowhere);
 }
 
 ShellFoldersAbsent::~ShellFoldersAbsent() {
-    registerFolder(PROGRAMS_VALUE, programs_);
-    registerFolder(DESKTOP_VALUE, desktop_);
+    registerFolder(kProgramsValue, programs_);
+    registerFolder(kDesktopValue, desktop_);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 // What storedText gives for a value that is not there.
-constexpr const char* STORED_ABSENT = "(absent)";
+constexpr const char* kStoredAbsent = "(absent)";
 
 inline bool keyExists(const char* path) {
     HKEY key;
@@ -21,7 +21,7 @@ inline std::string storedText(const char* key, const char* name) {
     DWORD size = sizeof text;
     if (RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_SZ, nullptr, text, &size) !=
         ERROR_SUCCESS) {
-        return STORED_ABSENT;
+        return kStoredAbsent;
     }
     return text;
 }

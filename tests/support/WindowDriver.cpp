@@ -6,8 +6,8 @@
 namespace driver {
 namespace {
 
-constexpr DWORD POLL_MS = 20;
-constexpr const char* DIALOG_CLASS = "#32770";
+constexpr DWORD kPollMs = 20;
+constexpr const char* kDialogClass = "#32770";
 
 struct WindowQuery {
     DWORD processId;
@@ -40,7 +40,7 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM context) {
         return TRUE;
     }
     if ((query->enabledOnly && !IsWindowEnabled(window)) ||
-        (query->messageBoxOnly && GetDlgItem(window, MESSAGE_BOX_TEXT_ID) == nullptr)) {
+        (query->messageBoxOnly && GetDlgItem(window, kMessageBoxTextId) == nullptr)) {
         return TRUE;
     }
     query->found = window;
@@ -62,7 +62,7 @@ HWND waitFor(const WindowQuery& query, DWORD timeoutMs) {
         if (GetTickCount() - start >= timeoutMs) {
             return nullptr;
         }
-        Sleep(POLL_MS);
+        Sleep(kPollMs);
     }
 }
 
@@ -73,15 +73,15 @@ HWND waitForWindow(DWORD processId, const char* className, const char* caption, 
 }
 
 HWND waitForOwnedDialog(HWND owner, DWORD timeoutMs) {
-    return waitFor({0, DIALOG_CLASS, nullptr, owner, nullptr}, timeoutMs);
+    return waitFor({0, kDialogClass, nullptr, owner, nullptr}, timeoutMs);
 }
 
 HWND enabledDialog(DWORD processId) {
-    return findWindow({processId, DIALOG_CLASS, nullptr, nullptr, nullptr, true, false});
+    return findWindow({processId, kDialogClass, nullptr, nullptr, nullptr, true, false});
 }
 
 HWND waitForMessageBox(DWORD processId, DWORD timeoutMs) {
-    return waitFor({processId, DIALOG_CLASS, nullptr, nullptr, nullptr, true, true}, timeoutMs);
+    return waitFor({processId, kDialogClass, nullptr, nullptr, nullptr, true, true}, timeoutMs);
 }
 
 std::string windowText(HWND window) {
@@ -118,14 +118,14 @@ void clickControl(HWND dialog, int controlId) {
 }
 
 bool readMessageBox(DWORD processId, const char* caption, MessageBoxSeen& seen, DWORD timeoutMs) {
-    HWND box = waitForWindow(processId, DIALOG_CLASS, caption, timeoutMs);
+    HWND box = waitForWindow(processId, kDialogClass, caption, timeoutMs);
     if (box == nullptr) {
         return false;
     }
     seen.window = box;
     seen.owner = GetWindow(box, GW_OWNER);
     seen.caption = windowText(box);
-    seen.text = controlText(box, MESSAGE_BOX_TEXT_ID);
+    seen.text = controlText(box, kMessageBoxTextId);
     return true;
 }
 
@@ -144,7 +144,7 @@ bool waitForWindowVisible(HWND window, DWORD timeoutMs) {
         if (GetTickCount() - start >= timeoutMs) {
             return false;
         }
-        Sleep(POLL_MS);
+        Sleep(kPollMs);
     }
     return true;
 }
@@ -155,7 +155,7 @@ bool waitForWindowGone(HWND window, DWORD timeoutMs) {
         if (GetTickCount() - start >= timeoutMs) {
             return false;
         }
-        Sleep(POLL_MS);
+        Sleep(kPollMs);
     }
     return true;
 }

@@ -6,22 +6,22 @@
 
 namespace driver {
 
-constexpr DWORD DEFAULT_WAIT_MS = 15000;
-constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
+constexpr DWORD kDefaultWaitMs = 15000;
+constexpr int kMessageBoxTextId = 0xFFFF;
 
 // A visible top-level window of the process whose class and caption match
 // (null matches any; process 0 matches every process); waits up to timeoutMs, null when none
 // appeared.
 HWND waitForWindow(DWORD processId, const char* className, const char* caption,
-                   DWORD timeoutMs = DEFAULT_WAIT_MS);
+                   DWORD timeoutMs = kDefaultWaitMs);
 
 // A visible dialog or message box owned by owner; for boxes whose caption is the owner's own.
-HWND waitForOwnedDialog(HWND owner, DWORD timeoutMs = DEFAULT_WAIT_MS);
+HWND waitForOwnedDialog(HWND owner, DWORD timeoutMs = kDefaultWaitMs);
 
 // The visible dialog of the process (0: of any process) that takes input now, or null.
 HWND enabledDialog(DWORD processId);
 // A message box of the process (0: of any process) that takes input; waits up to timeoutMs.
-HWND waitForMessageBox(DWORD processId, DWORD timeoutMs = DEFAULT_WAIT_MS);
+HWND waitForMessageBox(DWORD processId, DWORD timeoutMs = kDefaultWaitMs);
 
 std::string windowText(HWND window);
 std::string controlText(HWND dialog, int controlId);
@@ -43,16 +43,16 @@ struct MessageBoxSeen {
 
 // Waits for a message box of the process (any caption when caption is null) and reads it.
 bool readMessageBox(DWORD processId, const char* caption, MessageBoxSeen& seen,
-                    DWORD timeoutMs = DEFAULT_WAIT_MS);
+                    DWORD timeoutMs = kDefaultWaitMs);
 
 // readMessageBox, then closes the box with the given button and waits until it is gone.
 bool answerMessageBox(DWORD processId, const char* caption, int button, MessageBoxSeen& seen,
-                      DWORD timeoutMs = DEFAULT_WAIT_MS);
+                      DWORD timeoutMs = kDefaultWaitMs);
 
 // Waits for the window to be shown; false when it stays hidden.
-bool waitForWindowVisible(HWND window, DWORD timeoutMs = DEFAULT_WAIT_MS);
+bool waitForWindowVisible(HWND window, DWORD timeoutMs = kDefaultWaitMs);
 
 // Waits for the window to be destroyed.
-bool waitForWindowGone(HWND window, DWORD timeoutMs = DEFAULT_WAIT_MS);
+bool waitForWindowGone(HWND window, DWORD timeoutMs = kDefaultWaitMs);
 
 } // namespace driver

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr DWORD DEFAULT_WATCHDOG_SECONDS = 240;
-constexpr UINT WATCHDOG_EXIT_CODE = 124;
+constexpr DWORD kDefaultWatchdogSeconds = 240;
+constexpr UINT kWatchdogExitCode = 124;
 
 DWORD watchdogSeconds() {
     const char* text = std::getenv("STARLANCE_TEST_WATCHDOG_SECONDS");
     const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
-    return seconds > 0 ? static_cast<DWORD>(seconds) : DEFAULT_WATCHDOG_SECONDS;
+    return seconds > 0 ? static_cast<DWORD>(seconds) : kDefaultWatchdogSeconds;
 }
 
 DWORD WINAPI watchdog(LPVOID) {
@@ -23,7 +23,7 @@ DWORD WINAPI watchdog(LPVOID) {
     std::fprintf(stderr, "watchdog: test program still running after %lu s, ended\n",
                  static_cast<unsigned long>(seconds));
     std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), WATCHDOG_EXIT_CODE);
+    TerminateProcess(GetCurrentProcess(), kWatchdogExitCode);
     return 0;
 }
 

@@ -93,7 +93,7 @@ TEST_F(DiagnosticsTest, CenteringNoWindowIsFatal) {
 TEST_F(DiagnosticsTest, StackOverflowIsFatalInTheProgramToo) {
     EXPECT_FATAL(
         {
-            for (int i = 0; i < HWND_STACK_CAPACITY; ++i) {
+            for (int i = 0; i < kHwndStackCapacity; ++i) {
                 HwndStack::push(nullptr);
             }
         },

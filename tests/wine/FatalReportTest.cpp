@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr DWORD RUN_LIMIT_MS = 30000;
+constexpr DWORD kRunLimitMs = 30000;
 
 struct FatalRun {
     std::vector<std::string> debugStrings;
@@ -56,7 +56,7 @@ FatalRun runFatalChild(const std::string& mode, const char* program = "fatal_chi
         return run;
     }
     const DWORD start = GetTickCount();
-    while (!run.exited && GetTickCount() - start < RUN_LIMIT_MS) {
+    while (!run.exited && GetTickCount() - start < kRunLimitMs) {
         DEBUG_EVENT event{};
         if (!WaitForDebugEvent(&event, 50)) {
             // No waiting for the box to close here: the child stops at every debug event.
@@ -117,7 +117,7 @@ TEST(FatalReport, WritesThreeDebugStringsShowsAnOwnerlessBoxAndEnds) {
         EXPECT_EQ(run.box.caption, "Fatal");
         EXPECT_EQ(run.box.text, c.text);
         EXPECT_EQ(run.box.owner, nullptr);
-        EXPECT_EQ(run.exitCode, DWORD(FATAL_EXIT_CODE));
+        EXPECT_EQ(run.exitCode, DWORD(kFatalExitCode));
     }
 }
 

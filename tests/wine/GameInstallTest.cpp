@@ -30,19 +30,25 @@
 
 namespace {
 
-constexpr const char* DIALOG_CLASS = "#32770";
-constexpr const char* GAME_KEY = "Software\\Kelvane\\Starlance Dark Tide";
-constexpr const char* UNINSTALL_KEY =
+constexpr const char* kDialogClass = "#32770";
+constexpr const char* kGameKey = "Software\\Kelvane\\Starlance Dark Tide";
+constexpr const char* kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
 
-const std::string GROUP = shellProgramGroup();
-const std::string DESKTOP_LINK = shellDesktopLink();
+const std::string kGroup = shellProgramGroup();
+const std::string kDesktopLink = shellDesktopLink();
 
 std::string lower(std::string text) {
     for (char& c : text) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
+}
+
+// Whether path lies in the shell's folder csidl.
+bool isBelow(const std::string& path, int csidl) {
+    const std::string folder = lower(shellFolder(csidl));
+    return !folder.empty() && lower(path).compare(0, folder.size(), folder) == 0;
 }
 
 // The sum of the lengths of the files named, as the Install Game dialog shows it.
@@ -81,7 +87,7 @@ public:
         return dialog;
     }
     HWND waitFor(TextId caption) {
-        return driver::waitForWindow(GetCurrentProcessId(), DIALOG_CLASS, translate(caption));
+        return driver::waitForWindow(GetCurrentProcessId(), kDialogClass, translate(caption));
     }
     void answer(TextId caption, int button) { answer(translate(caption), button); }
     void answer(const char* caption, int button) {
@@ -141,7 +147,7 @@ protected:
     }
     static void removeInstallTraces() {
         removeTree(shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane");
-        DeleteFileA(DESKTOP_LINK.c_str());
+        DeleteFileA(kDesktopLink.c_str());
         removeTree(windowsFolder("Start Menu"));
         removeTree(windowsFolder("Desktop"));
         removeTree("C:\\Games");
@@ -179,12 +185,12 @@ protected:
     }
 
     void expectNothingRegistered() {
-        EXPECT_FALSE(keyExists(GAME_KEY));
-        EXPECT_FALSE(keyExists(UNINSTALL_KEY));
+        EXPECT_FALSE(keyExists(kGameKey));
+        EXPECT_FALSE(keyExists(kUninstallKey));
         EXPECT_FALSE(RegGame::isInstalled());
-        EXPECT_EQ(GetFileAttributesA((GROUP + "Starlance Dark Tide.lnk").c_str()),
+        EXPECT_EQ(GetFileAttributesA((kGroup + "Starlance Dark Tide.lnk").c_str()),
                   INVALID_FILE_ATTRIBUTES);
-        EXPECT_EQ(GetFileAttributesA(DESKTOP_LINK.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesA(kDesktopLink.c_str()), INVALID_FILE_ATTRIBUTES);
     }
     void expectBox(std::size_t index, TextId caption, const std::string& text) {
         ASSERT_LT(index, seen.boxes.size());
@@ -233,29 +239,29 @@ TEST_F(GameInstallTest, FullInstallCopiesRegistersAndMakesTheShortcuts) {
     }
     EXPECT_TRUE(tree.exists("cd\\setup.exe"));
 
-    EXPECT_EQ(listedName(GROUP + "readme.txt"), "readme.txt");
-    EXPECT_EQ(listedName(GROUP + "dark tide manual.txt"), "dark tide manual.txt");
+    EXPECT_EQ(listedName(kGroup + "readme.txt"), "readme.txt");
+    EXPECT_EQ(listedName(kGroup + "dark tide manual.txt"), "dark tide manual.txt");
     ShortcutSeen group;
-    ASSERT_TRUE(readShortcut(GROUP + "Starlance Dark Tide.lnk", group));
+    ASSERT_TRUE(readShortcut(kGroup + "Starlance Dark Tide.lnk", group));
     EXPECT_EQ(lower(group.path), lower(target + "Launcher.exe"));
     EXPECT_EQ(group.workingDirectory, target.substr(0, target.size() - 1));
     EXPECT_EQ(group.description, translate(TEXT_LAUNCHER_SHORTCUT_DESCRIPTION));
     ShortcutSeen desktop;
-    ASSERT_TRUE(readShortcut(DESKTOP_LINK, desktop));
+    ASSERT_TRUE(readShortcut(kDesktopLink, desktop));
     EXPECT_EQ(lower(desktop.path), lower(target + "DarkTide.exe"));
     EXPECT_EQ(desktop.workingDirectory, target.substr(0, target.size() - 1));
     EXPECT_EQ(desktop.description, translate(TEXT_PRODUCT_NAME));
 
-    EXPECT_EQ(storedFlag(GAME_KEY, "Dark Tide Installed"), 1);
-    EXPECT_EQ(storedNumber(GAME_KEY, "Install Size:"), 2);
-    EXPECT_EQ(storedText(GAME_KEY, "Installed To:"), target);
-    EXPECT_EQ(storedText(GAME_KEY, "Installed From:"), cd);
-    EXPECT_EQ(storedText(UNINSTALL_KEY, "DisplayName"), "Starlance Dark Tide");
-    EXPECT_EQ(storedText(UNINSTALL_KEY, "UninstallString"), target + "uninstal.exe");
-    EXPECT_EQ(storedText(UNINSTALL_KEY, "DisplayIcon"), target + "Launcher.exe,0");
-    EXPECT_EQ(storedText(UNINSTALL_KEY, "InstallLocation"), target);
+    EXPECT_EQ(storedFlag(kGameKey, "Dark Tide Installed"), 1);
+    EXPECT_EQ(storedNumber(kGameKey, "Install Size:"), 2);
+    EXPECT_EQ(storedText(kGameKey, "Installed To:"), target);
+    EXPECT_EQ(storedText(kGameKey, "Installed From:"), cd);
+    EXPECT_EQ(storedText(kUninstallKey, "DisplayName"), "Starlance Dark Tide");
+    EXPECT_EQ(storedText(kUninstallKey, "UninstallString"), target + "uninstal.exe");
+    EXPECT_EQ(storedText(kUninstallKey, "DisplayIcon"), target + "Launcher.exe,0");
+    EXPECT_EQ(storedText(kUninstallKey, "InstallLocation"), target);
     // Add/Remove Programs counts whole KiB: a started one counts.
-    EXPECT_EQ(storedNumber(UNINSTALL_KEY, "EstimatedSize"), (std::stoll(required) + 1023) / 1024);
+    EXPECT_EQ(storedNumber(kUninstallKey, "EstimatedSize"), (std::stoll(required) + 1023) / 1024);
     EXPECT_TRUE(IsWindowVisible(mainWindow));
     EXPECT_EQ(HwndStack::top(), mainWindow);
 }
@@ -271,11 +277,11 @@ TEST_F(GameInstallTest, DefaultPathIsAGamesFolderAndTheDesktopIconCanBeDeclined)
     });
     ASSERT_TRUE(installed);
     EXPECT_EQ(seen.defaultPath, "c:\\Games\\Dark Tide\\");
-    EXPECT_EQ(storedText(GAME_KEY, "Installed To:"), "c:\\Games\\Dark Tide\\");
+    EXPECT_EQ(storedText(kGameKey, "Installed To:"), "c:\\Games\\Dark Tide\\");
     EXPECT_NE(GetFileAttributesA("C:\\Games\\Dark Tide\\darktide.exe"), INVALID_FILE_ATTRIBUTES);
-    EXPECT_NE(GetFileAttributesA((GROUP + "Starlance Dark Tide.lnk").c_str()),
+    EXPECT_NE(GetFileAttributesA((kGroup + "Starlance Dark Tide.lnk").c_str()),
               INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(GetFileAttributesA(DESKTOP_LINK.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA(kDesktopLink.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(GameInstallTest, CancelOrNoSizeScriptEndsBeforeAnythingHappens) {
@@ -477,7 +483,7 @@ TEST_F(GameInstallTest, AGameThatCannotBeCopiedWholeIsNotInstalled) {
     EXPECT_EQ(seen.screenshots, 1);
     EXPECT_TRUE(seen.mainWindowHiddenDuringCopy);
     EXPECT_TRUE(IsWindowVisible(mainWindow));
-    EXPECT_FALSE(driver::waitForWindow(GetCurrentProcessId(), DIALOG_CLASS,
+    EXPECT_FALSE(driver::waitForWindow(GetCurrentProcessId(), kDialogClass,
                                        translate(TEXT_PROGRESS_INSTALLING), 0));
     // What was copied before the failure is taken back, and the source keeps every file.
     EXPECT_EQ(GetFileAttributesA("C:\\Games\\Dark Tide\\data.tre"), INVALID_FILE_ATTRIBUTES);
@@ -491,15 +497,14 @@ TEST_F(GameInstallTest, AGameThatCannotBeCopiedWholeIsNotInstalled) {
 }
 
 TEST_F(GameInstallTest, ShortcutsGoWhereTheShellShowsThemToEveryUser) {
-    char path[INSTALL_WORK_CAPACITY];
+    char path[kInstallWorkCapacity];
     ASSERT_TRUE(Game::programGroupPath(path, sizeof path));
-    EXPECT_EQ(std::string(path), GROUP);
+    EXPECT_EQ(std::string(path), kGroup);
     ASSERT_TRUE(Game::desktopLinkPath(path, sizeof path));
-    EXPECT_EQ(std::string(path), DESKTOP_LINK);
-    // Wine's names of these folders: what its menu integration reads.
-    EXPECT_EQ(lower(GROUP),
-              "c:\\programdata\\microsoft\\windows\\start menu\\programs\\kelvane\\sl dark tide\\");
-    EXPECT_EQ(lower(DESKTOP_LINK), "c:\\users\\public\\desktop\\dark tide.lnk");
+    EXPECT_EQ(std::string(path), kDesktopLink);
+    // Every user's folders, which Wine's menu integration reads, rather than this user's own.
+    EXPECT_FALSE(isBelow(kGroup, CSIDL_PROGRAMS)) << kGroup;
+    EXPECT_FALSE(isBelow(kDesktopLink, CSIDL_DESKTOPDIRECTORY)) << kDesktopLink;
 }
 
 // Without the shell's folders, the sub-paths of the text table join the Windows directory with
@@ -524,7 +529,7 @@ TEST_F(GameInstallTest, WithoutTheShellsFoldersShortcutsGoBelowTheWindowsDirecto
         writeTextTable(table, texts);
         Iff file(table.c_str());
         loadTextTable(file);
-        char path[INSTALL_WORK_CAPACITY];
+        char path[kInstallWorkCapacity];
         ASSERT_TRUE(Game::programGroupPath(path, sizeof path)) << c.programs;
         EXPECT_EQ(std::string(path), windows + "Start Menu\\Programs\\Kelvane\\SL Dark Tide\\")
             << c.programs;

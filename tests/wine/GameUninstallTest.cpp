@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* INSTALLED = "Dark Tide\\";
+constexpr const char* kInstalled = "Dark Tide\\";
 
 // A file at an absolute path, with its folders.
 bool plant(const std::string& path) {
@@ -50,7 +50,7 @@ protected:
                                              "movies\\Intro.MPG movies\r\n");
         for (const char* file :
              {"setup.exe", "DarkTide.exe", "movies\\Intro.MPG", "scores.sim", "apps.cfg"}) {
-            tree.write(std::string(INSTALLED) + file);
+            tree.write(std::string(kInstalled) + file);
         }
         RegGame::setDefaults();
         RegGame::setInstallDir(folder.c_str());
@@ -65,10 +65,10 @@ protected:
         InstallerTest::TearDown();
     }
 
-    bool installed(const std::string& file) const { return tree.exists(INSTALLED + file); }
+    bool installed(const std::string& file) const { return tree.exists(kInstalled + file); }
 
     TempTree tree{"uninstall"};
-    const std::string folder = tree.path(INSTALLED);
+    const std::string folder = tree.path(kInstalled);
 };
 
 TEST_F(GameUninstallTest, DecliningRemovesNothing) {
@@ -164,7 +164,7 @@ TEST_F(GameUninstallTest, AnUnknownInstallTypeSkipsTheScriptAndGoesOn) {
         // Put back what the next round removes.
         RegGame::setInstallDir(folder.c_str());
         for (const char* file : {"scores.sim", "apps.cfg"}) {
-            tree.write(std::string(INSTALLED) + file);
+            tree.write(std::string(kInstalled) + file);
         }
     }
 }
@@ -214,7 +214,7 @@ TEST_F(GameUninstallTest, LookAlikesOfTheGamesPatternsStay) {
     const char* lookAlikes[] = {"keep.dktx", "keep2.dkt_backup", "letter.wsgold",
                                 "saves\\old.gswx"};
     for (const char* file : lookAlikes) {
-        tree.write(std::string(INSTALLED) + file);
+        tree.write(std::string(kInstalled) + file);
     }
     tree.write("Dark Tide\\pilot.dkt");
     tree.write("Dark Tide\\saves\\ace.wsg");

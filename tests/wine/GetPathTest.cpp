@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* DIALOG_CLASS = "#32770";
+constexpr const char* kDialogClass = "#32770";
 
 // What the user saw: the dialog's texts and every box, in order.
 struct Session {
@@ -38,7 +38,7 @@ public:
     explicit User(Session& session) : session_(session) {}
 
     bool openDialog() {
-        session_.dialog = driver::waitForWindow(GetCurrentProcessId(), DIALOG_CLASS,
+        session_.dialog = driver::waitForWindow(GetCurrentProcessId(), kDialogClass,
                                                 translate(TEXT_CHANGE_DIRECTORY_TITLE));
         if (session_.dialog == nullptr) {
             return false;
@@ -60,7 +60,7 @@ public:
         seen.window = driver::waitForOwnedDialog(session_.dialog);
         if (seen.window != nullptr) {
             seen.caption = driver::windowText(seen.window);
-            seen.text = driver::controlText(seen.window, driver::MESSAGE_BOX_TEXT_ID);
+            seen.text = driver::controlText(seen.window, driver::kMessageBoxTextId);
             int closing = button;
             if (seen.caption != caption) {
                 closing = GetDlgItem(seen.window, IDOK) != nullptr ? IDOK : IDNO;
@@ -141,7 +141,7 @@ protected:
 
     TempTree tree{"getpath"};
     Session session;
-    char destination[GETPATH_CAPACITY] = "unchanged";
+    char destination[kGetPathCapacity] = "unchanged";
 };
 
 TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {

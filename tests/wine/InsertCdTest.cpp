@@ -138,7 +138,7 @@ TEST_F(InsertCdTest, TheFileOnTheSourcePathIsTakenAsItIs) {
     EXPECT_EQ(dialogs.stop().size(), 0u);
     EXPECT_EQ(path, std::string(folder) + kFileName);
     EXPECT_STREQ(RegGame::sourcePath(), folder);
-    EXPECT_EQ(storedText(kGameKey, "Installed From:"), STORED_ABSENT) << "nothing to save";
+    EXPECT_EQ(storedText(kGameKey, "Installed From:"), kStoredAbsent) << "nothing to save";
     DeleteFileA((std::string(folder) + kFileName).c_str());
 }
 
@@ -285,7 +285,7 @@ TEST_F(InsertCdTest, WithoutADiscTheDialogAsksAgainUntilCancel) {
     EXPECT_EQ(shown, 2);
     EXPECT_STREQ(path, "");
     EXPECT_STREQ(RegGame::sourcePath(), "D:\\");
-    EXPECT_EQ(storedText(kGameKey, "Installed From:"), STORED_ABSENT);
+    EXPECT_EQ(storedText(kGameKey, "Installed From:"), kStoredAbsent);
 }
 
 TEST_F(InsertCdTest, TheSearchNeverLetsTheSystemAskForADisk) {

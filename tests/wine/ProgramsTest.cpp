@@ -4,6 +4,7 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "ProgramStartTest.h"
+#include "ShellFolders.h"
 #include "TextTables.h"
 #include "Translate.h"
 #include "TranslateTable.h"
@@ -85,7 +86,7 @@ TEST_F(ProgramsTest, ExecuteRunsTheProgramInItsFolderWithItsArguments) {
     SetEnvironmentVariableA("STARLANCE_EXIT_CODE", "1");
     DWORD exitCode = 99;
     EXPECT_EQ(execute("DxSetup\\Setup.exe", "DirectX v5.0 Setup", nullptr, true, &exitCode),
-              EXECUTE_STARTED);
+              kExecuteStarted);
     EXPECT_EQ(exitCode, 1u);
     const auto record = scratch.recorded();
     EXPECT_EQ(record.commandLine, "DxSetup\\Setup.exe DirectX v5.0 Setup");
@@ -100,7 +101,7 @@ TEST_F(ProgramsTest, ExecuteHidesTheWindowWhileWaitingAndShowsItAgain) {
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetEnvironmentVariableA("STARLANCE_PROBE_WINDOW", title.c_str());
     const std::string program = scratch.path() + "\\game\\DarkTide.exe";
-    EXPECT_EQ(execute(program.c_str(), nullptr, window, true, nullptr), EXECUTE_STARTED);
+    EXPECT_EQ(execute(program.c_str(), nullptr, window, true, nullptr), kExecuteStarted);
     SetEnvironmentVariableA("STARLANCE_PROBE_WINDOW", nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
     // Without arguments the platform builds the command line from the program path.
@@ -111,21 +112,22 @@ TEST_F(ProgramsTest, ExecuteHidesTheWindowWhileWaitingAndShowsItAgain) {
 
 TEST_F(ProgramsTest, ExecuteReportsAPathWithoutFolderAndAMissingProgram) {
     struct Case {
-        const char* program;
+        std::string program;
         std::int32_t result;
         const char* caption;
         std::string text;
     };
+    const std::string absent = windowsFolder("absent.exe");
     const Case cases[] = {
-        {"DarkTide.exe", EXECUTE_NO_FOLDER,
+        {"DarkTide.exe", kExecuteNoFolder,
          "(MISC (1)) Execution Error:", "execute: !valid path in .exe: 'DarkTide.exe'"},
-        {"C:\\windows\\absent.exe", EXECUTE_FAILED,
-         "(MISC (2)) Cannot execute file:", "C:\\windows\\absent.exe, 2"},
+        {absent, kExecuteFailed, "(MISC (2)) Cannot execute file:", absent + ", 2"},
     };
     for (const Case& c : cases) {
         BoxAnswer answer(IDOK);
         DWORD exitCode = 42;
-        EXPECT_EQ(execute(c.program, nullptr, nullptr, true, &exitCode), c.result) << c.program;
+        EXPECT_EQ(execute(c.program.c_str(), nullptr, nullptr, true, &exitCode), c.result)
+            << c.program;
         EXPECT_EQ(exitCode, 0u) << c.program;
         EXPECT_EQ(answer.seen().caption, c.caption);
         EXPECT_EQ(answer.seen().text, c.text);
@@ -133,7 +135,7 @@ TEST_F(ProgramsTest, ExecuteReportsAPathWithoutFolderAndAMissingProgram) {
 }
 
 bool mutexExists(std::int32_t index) {
-    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, PROGRAM_MUTEX_NAMES[index]);
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, kProgramMutexNames[index]);
     if (mutex == nullptr) {
         return false;
     }
@@ -142,7 +144,7 @@ bool mutexExists(std::int32_t index) {
 }
 
 HANDLE holdMutex(std::int32_t index) {
-    return CreateMutexA(nullptr, TRUE, PROGRAM_MUTEX_NAMES[index]);
+    return CreateMutexA(nullptr, TRUE, kProgramMutexNames[index]);
 }
 
 const std::int32_t kDirectXEntry[] = {0};
@@ -151,8 +153,8 @@ TEST_F(ProgramsTest, LockIsTakenWhenNoOtherProgramRuns) {
     HANDLE directX = holdMutex(0);
     HANDLE held = acquireSingleInstance(2, 1, kDirectXEntry, false);
     ASSERT_NE(held, nullptr);
-    for (std::int32_t index = 1; index < PROGRAM_MUTEX_COUNT; ++index) {
-        EXPECT_EQ(mutexExists(index), index == 2) << PROGRAM_MUTEX_NAMES[index];
+    for (std::int32_t index = 1; index < kProgramMutexCount; ++index) {
+        EXPECT_EQ(mutexExists(index), index == 2) << kProgramMutexNames[index];
     }
     // Now a second launcher is refused.
     EXPECT_EQ(acquireSingleInstance(2, 1, kDirectXEntry, false), nullptr);
@@ -165,7 +167,7 @@ TEST_F(ProgramsTest, LockIsRefusedWhileAnotherProgramRuns) {
     for (std::int32_t running : {1, 4, 6}) {
         HANDLE other = holdMutex(running);
         EXPECT_EQ(acquireSingleInstance(2, 1, kDirectXEntry, false), nullptr) << running;
-        for (std::int32_t index = 1; index < PROGRAM_MUTEX_COUNT; ++index) {
+        for (std::int32_t index = 1; index < kProgramMutexCount; ++index) {
             EXPECT_EQ(mutexExists(index), index == running)
                 << "running " << running << ", entry " << index;
         }

@@ -417,7 +417,7 @@ TEST_F(RegGameTest, TheFirstLoadAfterAnInstallCreatesTheDefaultExtraFiles) {
     // Later loads read the list as it stands.
     ASSERT_TRUE(RegGame::load());
     EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 3);
-    EXPECT_EQ(storedText(kGameKey, "Extra File 4"), STORED_ABSENT);
+    EXPECT_EQ(storedText(kGameKey, "Extra File 4"), kStoredAbsent);
 }
 
 TEST_F(RegGameTest, TextsStoredWithoutTheirZeroAreReadAsTheTextTheyHold) {
@@ -441,7 +441,7 @@ TEST_F(RegGameTest, TextsStoredWithoutTheirZeroAreReadAsTheTextTheyHold) {
 
     // A path that fills the whole buffer of the source path leaves no room for its end.
     storeUnterminated(
-        kGameKey, "Installed From:", "C:\\" + std::string(REGGAME_PATH_CAPACITY - 4, 'x') + "\\");
+        kGameKey, "Installed From:", "C:\\" + std::string(kRegGamePathCapacity - 4, 'x') + "\\");
     RegGame::setDefaults();
     BoxRecorder longBoxes;
     EXPECT_FALSE(RegGame::load());
@@ -489,7 +489,7 @@ TEST_F(RegGameTest, AddExtraFileRefusesWhatItCannotKeep) {
         std::int32_t count = 0;
         EXPECT_EQ(RegGame::extraFiles(&count)[4], nullptr) << c.name;
         EXPECT_EQ(count, 3) << c.name;
-        EXPECT_EQ(storedText(kGameKey, "Extra File 4"), STORED_ABSENT) << c.name;
+        EXPECT_EQ(storedText(kGameKey, "Extra File 4"), kStoredAbsent) << c.name;
         EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), c.storedCount) << c.name;
     }
 }
@@ -497,7 +497,7 @@ TEST_F(RegGameTest, AddExtraFileRefusesWhatItCannotKeep) {
 TEST_F(RegGameTest, AFullListTakesNoMoreEntries) {
     saveInstalledRecord();
     ASSERT_TRUE(RegGame::load());
-    for (int n = 4; n < EXTRA_FILE_SLOTS; ++n) {
+    for (int n = 4; n < kExtraFileSlots; ++n) {
         RegGame::addExtraFile(("C:\\Game\\file" + std::to_string(n) + ".sav").c_str());
     }
     std::int32_t count = 0;
@@ -511,7 +511,7 @@ TEST_F(RegGameTest, AFullListTakesNoMoreEntries) {
     RegGame::extraFiles(&count);
     EXPECT_EQ(count, 255);
     EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), 255);
-    EXPECT_EQ(storedText(kGameKey, "Extra File 256"), STORED_ABSENT);
+    EXPECT_EQ(storedText(kGameKey, "Extra File 256"), kStoredAbsent);
 }
 
 // A count of another size than four bytes is no count: the list starts again from the defaults.
@@ -547,7 +547,7 @@ TEST_F(RegGameTest, ACountBeyondTheSlotsIsNeverReportedAsMoreEntries) {
     ASSERT_TRUE(RegGame::load());
     std::int32_t count = 0;
     RegGame::extraFiles(&count);
-    EXPECT_EQ(count, EXTRA_FILE_SLOTS - 1);
+    EXPECT_EQ(count, kExtraFileSlots - 1);
 }
 
 TEST_F(RegGameTest, TheUninstallEntryIsListedByWinesOwnUninstaller) {
@@ -640,7 +640,7 @@ TEST_F(RegGameTest, AnUninstallEntryThatCannotBeWrittenIsReported) {
         EXPECT_EQ(seen[0].text, "(REGG (1)) The uninstall registry entry for\r\n\r\n'Starlance "
                                 "Dark Tide\r\n\r\ncould not be created");
         // The second value is written only after the first.
-        EXPECT_EQ(storedText(kUninstallKey, "UninstallString"), STORED_ABSENT) << refusedName;
+        EXPECT_EQ(storedText(kUninstallKey, "UninstallString"), kStoredAbsent) << refusedName;
     }
 }
 

@@ -17,7 +17,7 @@ struct Binary {
     DWORD fileType;
 };
 
-const Binary BINARIES[] = {
+const Binary kBinaries[] = {
     {STARLANCE_LAUNCHER, "Starlance Dark Tide launcher and installer", "Launcher.exe", VFT_APP},
     {STARLANCE_UNINSTALLER, "Starlance Dark Tide uninstaller", "uninstal.exe", VFT_APP},
     {STARLANCE_CINEFIX, "Starlance Dark Tide movie plug-in", "cinefix.dll", VFT_DLL},
@@ -63,7 +63,7 @@ std::string manifestOf(const char* path) {
 
 TEST(VersionResourceTest, EveryShippedBinaryStatesTheProductAndTheOneVersionOfTheBuild) {
     const WORD numbers[] = {STARLANCE_VERSION_NUMBERS};
-    for (const Binary& binary : BINARIES) {
+    for (const Binary& binary : kBinaries) {
         std::vector<char> info = versionInfo(binary.path);
         ASSERT_FALSE(info.empty()) << binary.path;
         VS_FIXEDFILEINFO* fixed = nullptr;

@@ -36,17 +36,17 @@ HINSTANCE instanceHandle() {
 
 namespace {
 
-constexpr const char* GAME_KEY = "Software\\Kelvane\\Starlance Dark Tide";
+constexpr const char* kGameKey = "Software\\Kelvane\\Starlance Dark Tide";
 
 // The four stored video card values as "<description> #<number> <major>.<minor>".
 std::string storedCard() {
-    if (!keyExists(GAME_KEY)) {
+    if (!keyExists(kGameKey)) {
         return "(nothing stored)";
     }
-    return storedText(GAME_KEY, "Video Card Description:") + " #" +
-           std::to_string(storedNumber(GAME_KEY, "Video Card Number")) + " " +
-           std::to_string(storedNumber(GAME_KEY, "Video Card Major Version:")) + "." +
-           std::to_string(storedNumber(GAME_KEY, "Video Card Minor Version:"));
+    return storedText(kGameKey, "Video Card Description:") + " #" +
+           std::to_string(storedNumber(kGameKey, "Video Card Number")) + " " +
+           std::to_string(storedNumber(kGameKey, "Video Card Major Version:")) + "." +
+           std::to_string(storedNumber(kGameKey, "Video Card Minor Version:"));
 }
 
 // The libraries of the folder in the order the platform lists them.

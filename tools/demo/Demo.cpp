@@ -152,7 +152,7 @@ bool playInstalledGame() {
     }
     say("Quit.");
     driver::clickControl(main, IDCANCEL);
-    return waitForExit(launcher, driver::DEFAULT_WAIT_MS) == 0;
+    return waitForExit(launcher, driver::kDefaultWaitMs) == 0;
 }
 
 } // namespace
