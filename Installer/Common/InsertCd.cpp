@@ -60,9 +60,8 @@ void attachBitmap(PalettePicture& slot, int controlId, int bitmapId) {
         fatal("(TRANS (2)) Bitmap %d of the 'Insert CD' dialogbox is not a palette bitmap",
               bitmapId);
     }
-    auto* buffer = NEW char[kPaletteBufferBytes];
-    loadPicture(slot, bitmap, reinterpret_cast<LOGPALETTE*>(buffer));
-    trackedDelete(buffer);
+    const Tracked<char> buffer(NEW char[kPaletteBufferBytes]);
+    loadPicture(slot, bitmap, reinterpret_cast<LOGPALETTE*>(buffer.get()));
     hookPicture(slot, bitmapControlProc);
 }
 
@@ -145,15 +144,15 @@ bool onCdRomDrive(char* candidate) {
 // error mode comes back afterwards.
 class QuietDriveErrors {
 public:
-    QuietDriveErrors() : previous_(GetErrorMode()) {
-        SetErrorMode(previous_ | SEM_FAILCRITICALERRORS);
+    QuietDriveErrors() : previous(GetErrorMode()) {
+        SetErrorMode(previous | SEM_FAILCRITICALERRORS);
     }
-    ~QuietDriveErrors() { SetErrorMode(previous_); }
+    ~QuietDriveErrors() { SetErrorMode(previous); }
     QuietDriveErrors(const QuietDriveErrors&) = delete;
     QuietDriveErrors& operator=(const QuietDriveErrors&) = delete;
 
 private:
-    UINT previous_;
+    UINT previous;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // Pictures of the launcher's windows, painted from palette bitmap resources.
 #include "PalettePicture.h"
 
+#include "Scoped.h"
+
 namespace {
 
 // Only the low five bits of the bit count are used.
@@ -25,14 +27,13 @@ bool isPaletteBitmap(const BITMAPINFOHEADER* header, DWORD resourceSize) {
 }
 
 void realizePaletteIn(HWND window, HPALETTE palette) {
-    HDC dc = GetDC(window);
-    HPALETTE previous = SelectPalette(dc, palette, FALSE);
-    const UINT changed = RealizePalette(dc);
+    const WindowDc dc(window);
+    HPALETTE previous = SelectPalette(dc.get(), palette, FALSE);
+    const UINT changed = RealizePalette(dc.get());
     if (changed != 0 && changed != GDI_ERROR) {
-        UpdateColors(dc);
+        UpdateColors(dc.get());
     }
-    SelectPalette(dc, previous, FALSE);
-    ReleaseDC(window, dc);
+    SelectPalette(dc.get(), previous, FALSE);
 }
 
 } // namespace

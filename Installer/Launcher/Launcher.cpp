@@ -11,6 +11,7 @@
 #include "PalettePicture.h"
 #include "RegGame.h"
 #include "Registry.h"
+#include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "Version.h"
@@ -63,17 +64,17 @@ constexpr ItemText kNoticeItemTexts[] = {
 
 // NT only restarts for a process that holds the shutdown privilege.
 void enableShutdownPrivilege() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &opened)) {
         return;
     }
+    const KernelHandle token(opened);
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
     if (LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid)) {
-        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+        AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
     }
-    CloseHandle(token);
 }
 
 } // namespace
@@ -106,14 +107,13 @@ bool Launcher::isDirectXCurrent() {
     DWORD size = 0;
     if (key.queryValue("Version", REG_SZ, nullptr, &size)) {
         const DWORD capacity = size + 8;
-        char* version = NEW char[capacity];
+        const Tracked<char> version(NEW char[capacity]);
         DWORD read = size;
-        if (key.queryValue("Version", REG_SZ, version, &read)) {
+        if (key.queryValue("Version", REG_SZ, version.get(), &read)) {
             // The stored text need not carry its terminator.
-            version[read < capacity ? read : capacity - 1] = '\0';
-            current = isVersionAtLeast(version, REQUIRED_DIRECTX_VERSION);
+            version.get()[read < capacity ? read : capacity - 1] = '\0';
+            current = isVersionAtLeast(version.get(), kRequiredDirectXVersion);
         }
-        trackedDelete(version);
     }
     key.close();
     return current;
@@ -139,9 +139,8 @@ void Launcher::initPicture() {
     if (bitmap == nullptr) {
         return;
     }
-    auto* buffer = NEW unsigned char[kPaletteBufferBytes];
-    loadPicture(picture, bitmap, reinterpret_cast<LOGPALETTE*>(buffer));
-    trackedDelete(buffer);
+    const Tracked<unsigned char> buffer(NEW unsigned char[kPaletteBufferBytes]);
+    loadPicture(picture, bitmap, reinterpret_cast<LOGPALETTE*>(buffer.get()));
     hookPicture(picture, pictureProc);
 }
 
@@ -312,19 +311,17 @@ void Launcher::viewManual() {
 
 void Launcher::calibrateJoystick() {
     std::int32_t programCapacity = kFolderBuffer;
-    char* program = NEW char[programCapacity];
-    std::int32_t appletCapacity = kFolderBuffer;
-    char* applet = nullptr;
-    if (getWindowsDirectory(program, programCapacity, kFolderExtra)) {
-        std::strcat(program, "Control.exe");
-        applet = NEW char[appletCapacity];
-        if (getSystemDirectory(applet, appletCapacity, kFolderExtra)) {
-            std::strcat(applet, "joy.cpl");
-            execute(program, applet, mainWindowHandle, false, nullptr);
-        }
+    Tracked<char> program(NEW char[programCapacity]);
+    if (!getWindowsDirectory(program.replaceable(), programCapacity, kFolderExtra)) {
+        return;
     }
-    trackedDelete(applet);
-    trackedDelete(program);
+    std::strcat(program.get(), "Control.exe");
+    std::int32_t appletCapacity = kFolderBuffer;
+    Tracked<char> applet(NEW char[appletCapacity]);
+    if (getSystemDirectory(applet.replaceable(), appletCapacity, kFolderExtra)) {
+        std::strcat(applet.get(), "joy.cpl");
+        execute(program.get(), applet.get(), mainWindowHandle, false, nullptr);
+    }
 }
 
 void Launcher::openGlSetup() {

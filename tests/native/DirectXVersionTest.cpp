@@ -33,10 +33,10 @@ TEST(DirectXVersion, ComparesFieldByFieldAgainstTheRequiredVersion) {
         {"1.2.3.4.5.6.7.8.9", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(isVersionAtLeast(c.installed, REQUIRED_DIRECTX_VERSION), c.passes)
+        EXPECT_EQ(isVersionAtLeast(c.installed, kRequiredDirectXVersion), c.passes)
             << "\"" << c.installed << "\"";
     }
-    EXPECT_FALSE(isVersionAtLeast(nullptr, REQUIRED_DIRECTX_VERSION));
+    EXPECT_FALSE(isVersionAtLeast(nullptr, kRequiredDirectXVersion));
 }
 
 } // namespace

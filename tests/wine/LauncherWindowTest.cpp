@@ -4,8 +4,10 @@
 #include "FatalBoxes.h"
 #include "ImportSlot.h"
 #include "Launcher.h"
+#include "TemplateModule.h"
 #include "TextIds.h"
 #include "Translate.h"
+#include "Win.h"
 #include "WindowDriver.h"
 #include "resource.h"
 
@@ -21,18 +23,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace {
-
-HINSTANCE templates = GetModuleHandleA(nullptr);
-
-} // namespace
-
-// The launcher's entry module provides this; here the shipped templates are linked into the test,
-// and the other templates come from resource libraries.
-HINSTANCE instanceHandle() {
-    return templates;
-}
 
 namespace {
 
@@ -240,6 +230,7 @@ private:
 
 // Bitmap 104 of the module the window was made from.
 const BITMAPINFO* pictureResource() {
+    HMODULE templates = instanceHandle();
     HRSRC resource = FindResourceA(templates, MAKEINTRESOURCEA(IDB_LAUNCHER_SIDE), RT_BITMAP);
     HGLOBAL loaded = resource != nullptr ? LoadResource(templates, resource) : nullptr;
     return loaded != nullptr ? static_cast<const BITMAPINFO*>(LockResource(loaded)) : nullptr;
@@ -264,19 +255,10 @@ protected:
         InstallerTest::TearDown();
     }
 
-    // The templates of library from now on; null: the shipped ones.
-    static void useTemplates(const char* library) {
-        if (templates != GetModuleHandleA(nullptr)) {
-            FreeLibrary(templates);
-        }
-        templates = library != nullptr ? LoadLibraryA(library) : GetModuleHandleA(nullptr);
-        ASSERT_NE(templates, nullptr) << library;
-    }
-
     // Opens the main window on this thread from the templates of library (null: the shipped
     // ones) while user plays on another; then quits it.
     static void runLauncher(const char* library, const std::function<void(HWND)>& user) {
-        useTemplates(library);
+        ASSERT_TRUE(useTemplates(library)) << library;
         std::thread player([&user] {
             HWND main = driver::waitForWindow(GetCurrentProcessId(), "#32770",
                                               translate(TEXT_LAUNCHER_TITLE));
@@ -436,7 +418,7 @@ TEST_F(LauncherWindowTest, ActivationFromAnotherWindowRepaintsAtOnceWithoutErasi
 }
 
 TEST_F(LauncherWindowTest, AMainWindowThatCannotBeOpenedIsAFatalReport) {
-    useTemplates(kNoTemplates);
+    ASSERT_TRUE(useTemplates(kNoTemplates));
     EXPECT_FATAL(Launcher::run(),
                  "Fatal box: \\(LAUN \\(1\\)\\) Launcher Error: !create DialogBox \\(-1\\)");
 }

@@ -6,6 +6,7 @@
 #include "RendererFolder.h"
 #include "Screenshot.h"
 #include "StoredValues.h"
+#include "TemplateModule.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "Video.h"
@@ -22,17 +23,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace {
-
-HINSTANCE dialogTemplates = GetModuleHandleA(nullptr);
-
-} // namespace
-
-// The launcher's entry module provides this; here the templates are linked into the test.
-HINSTANCE instanceHandle() {
-    return dialogTemplates;
-}
 
 namespace {
 
@@ -243,7 +233,7 @@ TEST_F(VideoSelectionTest, OkStoresThePickedEntryAndNothingForTypedText) {
 TEST_F(VideoSelectionTest, WindowThatCannotOpenIsFatal) {
     EXPECT_FATAL(
         {
-            dialogTemplates = GetModuleHandleA("kernel32.dll");
+            ASSERT_TRUE(useTemplates("launcher_no_templates.dll"));
             Video::run();
         },
         "Fatal box: \\(VID \\(1\\)\\) Video !create DialogBox \\(-1\\)\n");
