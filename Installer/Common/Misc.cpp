@@ -61,6 +61,15 @@ void centerWindow(HWND window) {
     }
 }
 
+void initCommonControls() {
+    HMODULE library = LoadLibraryA("comctl32.dll");
+    const FARPROC init =
+        library != nullptr ? GetProcAddress(library, MAKEINTRESOURCEA(17)) : nullptr;
+    if (init != nullptr) {
+        reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void*>(init))();
+    }
+}
+
 const char* const kProgramMutexNames[kProgramMutexCount] = {
     "SL: Farreach DirectX Installer Mutex",
     "SL: Farreach Relauncher Mutex",

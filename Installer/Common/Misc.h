@@ -17,6 +17,11 @@ int messageTextArgs(const char* caption, UINT type, const char* format, ...) PRI
 // Centres the window on the primary screen and raises it.
 void centerWindow(HWND window);
 
+// Registers the common controls (InitCommonControls, ordinal 17 of the common-controls library).
+// The library is loaded here, by the first window that has such a control, and not with the
+// program: loading it costs the launcher's first window more than all of its own start-up work.
+void initCommonControls();
+
 // --- Other programs and the product's single-instance lock ---
 
 constexpr std::int32_t kProgramMutexCount = 7;

@@ -41,7 +41,7 @@ INT_PTR CALLBACK progressProc(HWND window, UINT message, WPARAM, LPARAM) {
 } // namespace
 
 HWND PB::run(HINSTANCE instance, HWND ownerWindow) {
-    InitCommonControls();
+    initCommonControls();
     owner = ownerWindow;
     HWND window =
         CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_PROGRESS), ownerWindow, progressProc, 0);

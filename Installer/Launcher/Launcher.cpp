@@ -19,7 +19,6 @@
 #include "Win.h"
 #include "resource.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -84,7 +83,6 @@ HWND Launcher::mainWindow() {
 }
 
 bool Launcher::run() {
-    InitCommonControls();
     if (isDirectXCurrent()) {
         const INT_PTR result = DialogBoxParamA(instanceHandle(), MAKEINTRESOURCEA(IDD_LAUNCHER),
                                                nullptr, mainDialogProc, 0);

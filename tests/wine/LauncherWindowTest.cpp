@@ -382,9 +382,10 @@ TEST_F(LauncherWindowTest, APaletteRequestRepaintsTheWholeWindowWithErasing) {
         MessageCounter counter(main);
         MessageCounter::reset();
         SendMessageA(main, WM_QUERYNEWPALETTE, 0, 0);
+        // The paint comes later, from the window's own message loop; it ends by taking the focus.
         EXPECT_TRUE(MessageCounter::waitFor(WM_PAINT));
+        EXPECT_TRUE(MessageCounter::waitFor(WM_SETFOCUS)) << "painting gives the window the focus";
         EXPECT_GE(MessageCounter::of(WM_ERASEBKGND), 1);
-        EXPECT_GE(MessageCounter::of(WM_SETFOCUS), 1) << "painting gives the window the focus";
     });
 }
 
