@@ -78,17 +78,17 @@ constexpr std::uint32_t DX_SLOTS[] = {0x4A1E59, 0x4A1E61, 0x4A1E91, 0x4A1EAA, 0x
 class ImageCheck {
 public:
     ImageCheck()
-        : original_(fakehost::originalImage()),
-          image_(reinterpret_cast<const std::uint8_t*>(IMAGE_START)),
-          claimed_(IMAGE_END - IMAGE_START, false) {
-        if (original_.empty()) {
-            problems_ += "the program file's host image cannot be read\n";
+        : fileImage(fakehost::originalImage()),
+          patchedImage(reinterpret_cast<const std::uint8_t*>(IMAGE_START)),
+          claimed(IMAGE_END - IMAGE_START, false) {
+        if (fileImage.empty()) {
+            problemText += "the program file's host image cannot be read\n";
         }
     }
 
     void expectBytes(std::uint32_t address, const void* bytes, std::size_t size, const char* what) {
         claim(address, size);
-        if (std::memcmp(image_ + (address - IMAGE_START), bytes, size) != 0) {
+        if (std::memcmp(patchedImage + (address - IMAGE_START), bytes, size) != 0) {
             report(address, what);
         }
     }
@@ -121,48 +121,48 @@ public:
     }
 
     std::string problems() {
-        if (original_.empty()) {
-            return problems_;
+        if (fileImage.empty()) {
+            return problemText;
         }
-        for (std::uint32_t offset = 0; offset < claimed_.size(); ++offset) {
-            if (!claimed_[offset] && image_[offset] != original_[offset]) {
+        for (std::uint32_t offset = 0; offset < claimed.size(); ++offset) {
+            if (!claimed[offset] && patchedImage[offset] != fileImage[offset]) {
                 report(IMAGE_START + offset, "an unpatched byte");
             }
         }
-        return problems_;
+        return problemText;
     }
 
 private:
     std::uint32_t originalWord(std::uint32_t address) const {
         std::uint32_t value = 0;
-        if (!original_.empty()) {
-            std::memcpy(&value, &original_[address - IMAGE_START], sizeof value);
+        if (!fileImage.empty()) {
+            std::memcpy(&value, &fileImage[address - IMAGE_START], sizeof value);
         }
         return value;
     }
 
     void claim(std::uint32_t address, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
-            claimed_[address - IMAGE_START + i] = true;
+            claimed[address - IMAGE_START + i] = true;
         }
     }
 
     void report(std::uint32_t address, const char* what) {
-        if (++reports_ > 20) {
+        if (++reportCount > 20) {
             return;
         }
         char line[160];
         std::snprintf(line, sizeof line, "0x%06X holds %08X, expected %s\n",
                       static_cast<unsigned>(address), static_cast<unsigned>(hostWord(address)),
                       what);
-        problems_ += line;
+        problemText += line;
     }
 
-    std::vector<std::uint8_t> original_;
-    const std::uint8_t* image_;
-    std::vector<bool> claimed_;
-    std::string problems_;
-    int reports_ = 0;
+    std::vector<std::uint8_t> fileImage;
+    const std::uint8_t* patchedImage;
+    std::vector<bool> claimed;
+    std::string problemText;
+    int reportCount = 0;
 };
 
 std::string patchProblems(const PatchCase& c) {
@@ -360,24 +360,25 @@ bool isBar(std::uint32_t pixel) {
 // escape, presses Escape in the game window once the overlay shows.
 class PlaybackWatch {
 public:
-    explicit PlaybackWatch(bool escape = false) : escape_(escape), thread_([this] { watch(); }) {}
+    explicit PlaybackWatch(bool escape = false)
+        : escapeOnceShown(escape), watcher([this] { watch(); }) {}
     ~PlaybackWatch() { finish(); }
     void finish() {
-        done_ = true;
-        if (thread_.joinable()) {
-            thread_.join();
+        done = true;
+        if (watcher.joinable()) {
+            watcher.join();
         }
     }
     // Empty once a screen showed the picture in (0, 128, 1024, 640) and bars around it.
-    const std::string& verdict() const { return verdict_; }
+    const std::string& verdict() const { return verdictText; }
 
 private:
     void watch() {
-        verdict_ = "the overlay never showed the picture";
-        while (!done_) {
+        verdictText = "the overlay never showed the picture";
+        while (!done) {
             HWND overlay = findOverlay();
             if (overlay != nullptr && IsWindowVisible(overlay) && judge(Pixels::ofScreen())) {
-                if (escape_) {
+                if (escapeOnceShown) {
                     PostMessageA(gameWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
                 }
                 return;
@@ -394,18 +395,18 @@ private:
         const auto isRed = [](std::uint32_t pixel) {
             return (pixel >> 16) > 0xA0 && ((pixel >> 8) & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
         };
-        verdict_ = screen.firstMismatch(0, 128, "a bar (top)", isBar) +
-                   screen.firstMismatch(640, 768, "a bar (bottom)", isBar);
+        verdictText = screen.firstMismatch(0, 128, "a bar (top)", isBar) +
+                      screen.firstMismatch(640, 768, "a bar (bottom)", isBar);
         if (screen.count(128, 640, isRed) > 0) {
-            verdict_ += "the cut-off red lines show in the picture";
+            verdictText += "the cut-off red lines show in the picture";
         }
         return true;
     }
 
-    const bool escape_;
-    std::atomic<bool> done_{false};
-    std::string verdict_;
-    std::thread thread_;
+    const bool escapeOnceShown;
+    std::atomic<bool> done{false};
+    std::string verdictText;
+    std::thread watcher;
 };
 
 struct RealPlay {
