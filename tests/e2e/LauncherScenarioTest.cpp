@@ -80,14 +80,14 @@ TEST_F(LauncherScenario, FirstStartOffersTheInstall) {
 }
 
 TEST_F(LauncherScenario, QuitCloseBoxAndEscapeEndTheLauncher) {
-    enum Way { QUIT, CLOSE_BOX, ESCAPE };
-    for (Way way : {QUIT, CLOSE_BOX, ESCAPE}) {
+    enum Way { QuitButton, CloseBox, EscapeKey };
+    for (Way way : {QuitButton, CloseBox, EscapeKey}) {
         Program launcher;
         HWND window = startWithMainWindow(launcher);
         ASSERT_NE(window, nullptr);
-        if (way == QUIT) {
+        if (way == QuitButton) {
             driver::clickControl(window, IDCANCEL);
-        } else if (way == CLOSE_BOX) {
+        } else if (way == CloseBox) {
             PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else {
             // The dialog manager turns Escape on any control into the Quit command.

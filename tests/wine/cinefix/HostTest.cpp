@@ -23,8 +23,8 @@ assignCinefix(CCinefix* self, const CCinefix* other) asm("\"_??4CCinefix@@QAEAAV
 
 namespace {
 
-using fakehost::IMAGE_END;
-using fakehost::IMAGE_START;
+using fakehost::kImageEnd;
+using fakehost::kImageStart;
 
 std::uint32_t hostWord(std::uint32_t address) {
     std::uint32_t value;
@@ -52,7 +52,7 @@ struct PatchCase {
     float layoutScale;
 };
 
-const PatchCase PATCH_CASES[] = {
+const PatchCase kPatchCases[] = {
     {"1024 768 Farreach", "Farreach", 1024, 768, 14.0f},
     {"800 600 Mid\r\n", "Mid", 800, 600, 10.0f},
     {"1280 1024 Wide", "Wide", 1280, 1024, 0.0f},
@@ -64,13 +64,13 @@ const PatchCase PATCH_CASES[] = {
     {"1024 768", nullptr, 0, 0, 0.0f},
 };
 
-constexpr std::uint32_t HEIGHT_SLOTS[] = {0x4125DE, 0x42B6F2, 0x44AA9F, 0x44D8C9, 0x4984A4,
+constexpr std::uint32_t kHeightSlots[] = {0x4125DE, 0x42B6F2, 0x44AA9F, 0x44D8C9, 0x4984A4,
                                           0x4A7D1C, 0x4A7D86, 0x4A7E02, 0x4A8037};
-constexpr std::uint32_t WIDTH_SLOTS[] = {0x4125E3, 0x42B6FF, 0x44AAA9, 0x44D8CE, 0x4984AE,
+constexpr std::uint32_t kWidthSlots[] = {0x4125E3, 0x42B6FF, 0x44AAA9, 0x44D8CE, 0x4984AE,
                                          0x4A7D21, 0x4A7D8B, 0x4A7E07, 0x4A803C};
-constexpr std::uint32_t DY_SLOTS[] = {0x4A1E49, 0x4A1E51, 0x4A1D80, 0x4A1DFD, 0x4EEE0C,
+constexpr std::uint32_t kDySlots[] = {0x4A1E49, 0x4A1E51, 0x4A1D80, 0x4A1DFD, 0x4EEE0C,
                                       0x4EEDDC, 0x4EEDF4, 0x4EEDEC, 0x4EEDE4, 0x4EEE04};
-constexpr std::uint32_t DX_SLOTS[] = {0x4A1E59, 0x4A1E61, 0x4A1E91, 0x4A1EAA, 0x4A1D90, 0x4A1E0D,
+constexpr std::uint32_t kDxSlots[] = {0x4A1E59, 0x4A1E61, 0x4A1E91, 0x4A1EAA, 0x4A1D90, 0x4A1E0D,
                                       0x4EEE08, 0x4EEDD8, 0x4EEDF0, 0x4EEDE8, 0x4EEDE0, 0x409060};
 
 // Compares the patched image with the program file's: every byte either holds what a patch
@@ -79,8 +79,8 @@ class ImageCheck {
 public:
     ImageCheck()
         : fileImage(fakehost::originalImage()),
-          patchedImage(reinterpret_cast<const std::uint8_t*>(IMAGE_START)),
-          claimed(IMAGE_END - IMAGE_START, false) {
+          patchedImage(reinterpret_cast<const std::uint8_t*>(kImageStart)),
+          claimed(kImageEnd - kImageStart, false) {
         if (fileImage.empty()) {
             problemText += "the program file's host image cannot be read\n";
         }
@@ -88,7 +88,7 @@ public:
 
     void expectBytes(std::uint32_t address, const void* bytes, std::size_t size, const char* what) {
         claim(address, size);
-        if (std::memcmp(patchedImage + (address - IMAGE_START), bytes, size) != 0) {
+        if (std::memcmp(patchedImage + (address - kImageStart), bytes, size) != 0) {
             report(address, what);
         }
     }
@@ -126,7 +126,7 @@ public:
         }
         for (std::uint32_t offset = 0; offset < claimed.size(); ++offset) {
             if (!claimed[offset] && patchedImage[offset] != fileImage[offset]) {
-                report(IMAGE_START + offset, "an unpatched byte");
+                report(kImageStart + offset, "an unpatched byte");
             }
         }
         return problemText;
@@ -136,14 +136,14 @@ private:
     std::uint32_t originalWord(std::uint32_t address) const {
         std::uint32_t value = 0;
         if (!fileImage.empty()) {
-            std::memcpy(&value, &fileImage[address - IMAGE_START], sizeof value);
+            std::memcpy(&value, &fileImage[address - kImageStart], sizeof value);
         }
         return value;
     }
 
     void claim(std::uint32_t address, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
-            claimed[address - IMAGE_START + i] = true;
+            claimed[address - kImageStart + i] = true;
         }
     }
 
@@ -180,15 +180,15 @@ std::string patchProblems(const PatchCase& c) {
     check.expectSet(0x43F619, c.width);
     check.expectSet(0x43F622, c.height);
     for (std::size_t i = 0; i < 9; ++i) {
-        check.expectSet(HEIGHT_SLOTS[i], c.height - 80);
-        check.expectSet(WIDTH_SLOTS[i], c.width);
+        check.expectSet(kHeightSlots[i], c.height - 80);
+        check.expectSet(kWidthSlots[i], c.width);
     }
     const int dx = (c.width - 640) / 2;
     const int dy = (c.height - 480) / 2;
-    for (std::uint32_t address : DY_SLOTS) {
+    for (std::uint32_t address : kDySlots) {
         check.expectAdded(address, dy);
     }
-    for (std::uint32_t address : DX_SLOTS) {
+    for (std::uint32_t address : kDxSlots) {
         check.expectAdded(address, dx);
     }
     check.expectAdded(0x4A1EA2, c.height - 480);
@@ -240,8 +240,8 @@ TEST(CinefixExportTest, TheHostsImportReachesTheAssignment) {
 }
 
 TEST(HostPatchesTest, EachHighresFilePatchesExactlyItsTables) {
-    for (std::size_t i = 0; i < sizeof PATCH_CASES / sizeof PATCH_CASES[0]; ++i) {
-        const PatchCase& c = PATCH_CASES[i];
+    for (std::size_t i = 0; i < sizeof kPatchCases / sizeof kPatchCases[0]; ++i) {
+        const PatchCase& c = kPatchCases[i];
         TempDirectory directory;
         if (c.file != nullptr) {
             directory.write("highres.txt", c.file);
@@ -262,7 +262,7 @@ TEST(PatchedImageChild, MatchesTheCaseAfterLoadAndAfterASecondNotification) {
     if (index == nullptr) {
         GTEST_SKIP() << "started by HostPatchesTest";
     }
-    const PatchCase& c = PATCH_CASES[std::strtoul(index, nullptr, 10)];
+    const PatchCase& c = kPatchCases[std::strtoul(index, nullptr, 10)];
     EXPECT_EQ(patchProblems(c), "") << "after load";
     notifyLoadAgain();
     EXPECT_EQ(patchProblems(c), "") << "after a second load notification";
@@ -353,7 +353,7 @@ HWND findOverlay() {
 // showed when that window appeared, the overlay's black or, when the renderer was quicker
 // than the overlay's first paint, the game beneath.
 bool isBar(std::uint32_t pixel) {
-    return isBlack(pixel) || acceptedOnWine(pixel == fakehost::GAME_PIXEL);
+    return isBlack(pixel) || acceptedOnWine(pixel == fakehost::kGamePixel);
 }
 
 // Watches the screen from a second thread while the host's thread plays the movie; with

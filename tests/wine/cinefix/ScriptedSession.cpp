@@ -71,7 +71,7 @@ bool ScriptedSession::completed() {
 }
 
 void ScriptedSession::repaint(HWND, HDC dc) {
-    HBRUSH picture = CreateSolidBrush(PICTURE_COLOUR);
+    HBRUSH picture = CreateSolidBrush(kPictureColour);
     FillRect(dc, &placedDestination, picture);
     DeleteObject(picture);
 }

@@ -26,7 +26,7 @@ public:
     const RECT& source() const { return placedSource; }
     const RECT& destination() const { return placedDestination; }
     // What the stand-in renderer fills the picture with when asked to repaint.
-    static constexpr COLORREF PICTURE_COLOUR = RGB(0, 160, 0);
+    static constexpr COLORREF kPictureColour = RGB(0, 160, 0);
 
     bool open(HWND overlay) override;
     bool render(const WCHAR* path) override;
