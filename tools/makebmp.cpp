@@ -15,19 +15,19 @@ struct Colour {
     std::uint8_t red, green, blue;
 };
 
-constexpr int RAMP = 64;
-enum Ramp { SPACE = 0, EMBER = 1, ICE = 2, LIGHT = 3 };
+constexpr int kRampEntries = 64;
+enum Ramp { Space = 0, Ember = 1, Ice = 2, Light = 3 };
 
 Colour paletteEntry(int index) {
-    const int ramp = index / RAMP;
-    const double t = (index % RAMP) / double(RAMP - 1);
+    const int ramp = index / kRampEntries;
+    const double t = (index % kRampEntries) / double(kRampEntries - 1);
     auto level = [t](double from, double to) { return std::uint8_t(from + (to - from) * t); };
     switch (ramp) {
-    case SPACE:
+    case Space:
         return {level(0, 40), level(0, 50), level(8, 120)};
-    case EMBER:
+    case Ember:
         return {level(60, 255), level(10, 170), level(0, 60)};
-    case ICE:
+    case Ice:
         return {level(0, 150), level(40, 230), level(70, 255)};
     default:
         return {level(120, 255), level(120, 255), level(130, 255)};
@@ -36,7 +36,7 @@ Colour paletteEntry(int index) {
 
 std::uint8_t shade(Ramp ramp, double t) {
     const double clamped = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return std::uint8_t(ramp * RAMP + int(clamped * (RAMP - 1)));
+    return std::uint8_t(ramp * kRampEntries + int(clamped * (kRampEntries - 1)));
 }
 
 // A repeatable pseudo-random sequence, so that every build draws the same picture.
@@ -56,7 +56,7 @@ void drawSpace(Picture& picture, std::uint32_t seed) {
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const double glow = 0.35 * (1.0 - double(y) / picture.height);
-            picture.at(x, y) = shade(SPACE, glow);
+            picture.at(x, y) = shade(Space, glow);
         }
     }
     std::uint32_t state = seed;
@@ -64,7 +64,7 @@ void drawSpace(Picture& picture, std::uint32_t seed) {
     for (int i = 0; i < stars; ++i) {
         const int x = int(nextRandom(state) % picture.width);
         const int y = int(nextRandom(state) % picture.height);
-        picture.at(x, y) = shade(LIGHT, (nextRandom(state) % 100) / 100.0);
+        picture.at(x, y) = shade(Light, (nextRandom(state) % 100) / 100.0);
     }
 }
 
@@ -86,7 +86,7 @@ void drawBand(Picture& picture, int top, int bottom) {
     for (int y = top; y < bottom && y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const double edge = std::fabs((y - top) / double(bottom - top) - 0.5) * 2;
-            picture.at(x, y) = shade(ICE, 0.9 - 0.6 * edge);
+            picture.at(x, y) = shade(Ice, 0.9 - 0.6 * edge);
         }
     }
 }
@@ -96,7 +96,7 @@ void drawButton(Picture& picture, bool tick) {
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const bool border = x < 2 || y < 2 || x >= picture.width - 2 || y >= picture.height - 2;
-            picture.at(x, y) = border ? shade(LIGHT, 0.8) : shade(SPACE, 0.6);
+            picture.at(x, y) = border ? shade(Light, 0.8) : shade(Space, 0.6);
         }
     }
     const double w = picture.width, h = picture.height;
@@ -113,7 +113,7 @@ void drawButton(Picture& picture, bool tick) {
                          std::fabs((0.75 - u) - (v - 0.2) * 0.5 / 0.6) < 0.06);
             }
             if (glyph) {
-                picture.at(x, y) = shade(tick ? ICE : EMBER, 0.95);
+                picture.at(x, y) = shade(tick ? Ice : Ember, 0.95);
             }
         }
     }
@@ -123,15 +123,15 @@ bool drawStyle(Picture& picture, const char* style) {
     const double w = picture.width, h = picture.height;
     if (std::strcmp(style, "title") == 0) {
         drawSpace(picture, 118);
-        drawPlanet(picture, w * 0.78, h * 0.62, h * 0.42, EMBER);
+        drawPlanet(picture, w * 0.78, h * 0.62, h * 0.42, Ember);
         drawBand(picture, int(h * 0.12), int(h * 0.22));
     } else if (std::strcmp(style, "side") == 0) {
         drawSpace(picture, 104);
-        drawPlanet(picture, w * 0.35, h * 0.70, w * 0.55, ICE);
+        drawPlanet(picture, w * 0.35, h * 0.70, w * 0.55, Ice);
     } else if (std::strcmp(style, "disc") == 0) {
         drawSpace(picture, 110);
-        drawPlanet(picture, w * 0.5, h * 0.5, (w < h ? w : h) * 0.42, LIGHT);
-        drawPlanet(picture, w * 0.5, h * 0.5, (w < h ? w : h) * 0.08, SPACE);
+        drawPlanet(picture, w * 0.5, h * 0.5, (w < h ? w : h) * 0.42, Light);
+        drawPlanet(picture, w * 0.5, h * 0.5, (w < h ? w : h) * 0.08, Space);
     } else if (std::strcmp(style, "check") == 0 || std::strcmp(style, "cross") == 0) {
         drawButton(picture, style[1] == 'h');
     } else {
@@ -154,7 +154,7 @@ std::uint32_t rowBytes(int width) {
     return (std::uint32_t(width) + 3) & ~3u;
 }
 
-constexpr std::uint32_t INFO_BYTES = 40 + 256 * 4;
+constexpr std::uint32_t kInfoBytes = 40 + 256 * 4;
 
 // The info header, colour table and bottom-up rows; an icon doubles the height for its mask.
 void appendDib(std::vector<std::uint8_t>& out, const Picture& picture, bool withMask) {
@@ -187,7 +187,7 @@ void appendDib(std::vector<std::uint8_t>& out, const Picture& picture, bool with
 }
 
 std::vector<std::uint8_t> encodeBmp(const Picture& picture) {
-    const std::uint32_t dataOffset = 14 + INFO_BYTES;
+    const std::uint32_t dataOffset = 14 + kInfoBytes;
     std::vector<std::uint8_t> out{'B', 'M'};
     put32(out, dataOffset + rowBytes(picture.width) * std::uint32_t(picture.height));
     put32(out, 0);

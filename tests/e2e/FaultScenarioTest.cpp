@@ -118,8 +118,8 @@ protected:
         CreateDirectoryA((std::string(kOutside) + "saves").c_str(), nullptr);
         writeFile(std::string(kOutside) + "saves\\slot1.wsg", "another game's saved game");
         writeFile(std::string(kOutside) + "scores.dkt", "another game's scores");
-        outsideBefore_ = listTree(kOutside);
-        sourceBefore_ = listTree(productFolder());
+        otherGameBefore = listTree(kOutside);
+        productBefore = listTree(productFolder());
     }
     void TearDown() override {
         removeTree(kOutside);
@@ -196,10 +196,10 @@ protected:
 
     // What every fault scenario must leave: nothing outside changed, the source whole.
     void expectNothingLost(const std::string& source, const Listing& sourceBefore) {
-        EXPECT_EQ(listTree(kOutside), outsideBefore_) << "outside the install directory";
+        EXPECT_EQ(listTree(kOutside), otherGameBefore) << "outside the install directory";
         EXPECT_EQ(listTree(source), sourceBefore) << source;
     }
-    void expectNothingLost() { expectNothingLost(productFolder(), sourceBefore_); }
+    void expectNothingLost() { expectNothingLost(productFolder(), productBefore); }
 
     static void expectNotInstalled() {
         RegGame::setDefaults();
@@ -210,8 +210,8 @@ protected:
         EXPECT_EQ(listTree(folder), Listing{}) << folder << " keeps what a failed install copied";
     }
 
-    Listing outsideBefore_;
-    Listing sourceBefore_;
+    Listing otherGameBefore;
+    Listing productBefore;
 };
 
 TEST_F(FaultScenario, AReadOnlyCdInstallsAndUninstallsCompletely) {
@@ -322,7 +322,7 @@ TEST_F(FaultScenario, ALauncherKilledMidCopyInstallsWhenStartedAgain) {
     RegGame::setDefaults();
     EXPECT_TRUE(RegGame::load() && RegGame::isInstalled());
     EXPECT_TRUE(pathPresent(folder + "zz_big.dat"));
-    EXPECT_EQ(listTree(kOutside), outsideBefore_);
+    EXPECT_EQ(listTree(kOutside), otherGameBefore);
 }
 
 TEST_F(FaultScenario, AnInstallDirectoryThatCannotBeMadeIsReported) {
@@ -439,10 +439,10 @@ TEST_F(FaultScenario, OverLongInstallDirectoriesAreRefusedOrInstalledWhole) {
                                  productFolder().substr(0, productFolder().size() - 1)));
         } else {
             EXPECT_TRUE(played.toldInTableWords()) << length << ": " << played.shown();
-            EXPECT_EQ(listTree(productFolder()), sourceBefore_) << length;
+            EXPECT_EQ(listTree(productFolder()), productBefore) << length;
         }
         removeTree("C:\\Games\\");
-        EXPECT_EQ(listTree(kOutside), outsideBefore_) << length;
+        EXPECT_EQ(listTree(kOutside), otherGameBefore) << length;
     }
 }
 

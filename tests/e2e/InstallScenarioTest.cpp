@@ -47,10 +47,10 @@ class OtherProduct {
 public:
     OtherProduct() {
         HKEY key;
-        made_ = CreateDirectoryA(kOtherGroupFolder.c_str(), nullptr) &&
-                RegCreateKeyExA(HKEY_LOCAL_MACHINE, kOtherProductKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                nullptr, &key, nullptr) == 0;
-        if (made_) {
+        created = CreateDirectoryA(kOtherGroupFolder.c_str(), nullptr) &&
+                  RegCreateKeyExA(HKEY_LOCAL_MACHINE, kOtherProductKey, 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0;
+        if (created) {
             RegCloseKey(key);
         }
     }
@@ -62,10 +62,10 @@ public:
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kOtherProductKey);
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kVendorKey);
     }
-    bool made() const { return made_; }
+    bool made() const { return created; }
 
 private:
-    bool made_ = false;
+    bool created = false;
 };
 
 class InstallScenario : public Scenario {

@@ -18,35 +18,36 @@ constexpr const char* kDirectXKey = "SOFTWARE\\Microsoft\\DirectX";
 class DirectXVersion {
 public:
     explicit DirectXVersion(const char* version) {
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDirectXKey, 0, KEY_ALL_ACCESS, &key_) != 0) {
-            key_ = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDirectXKey, 0, KEY_ALL_ACCESS, &key) != 0) {
+            key = nullptr;
             return;
         }
-        DWORD size = sizeof original_ - 1;
-        had_ = RegQueryValueExA(key_, "Version", nullptr, nullptr,
-                                reinterpret_cast<BYTE*>(original_), &size) == 0;
+        DWORD size = sizeof originalVersion - 1;
+        hadVersion = RegQueryValueExA(key, "Version", nullptr, nullptr,
+                                      reinterpret_cast<BYTE*>(originalVersion), &size) == 0;
         if (version != nullptr) {
-            RegSetValueExA(key_, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+            RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
                            DWORD(std::strlen(version) + 1));
         } else {
-            RegDeleteValueA(key_, "Version");
+            RegDeleteValueA(key, "Version");
         }
     }
     ~DirectXVersion() {
-        if (key_ == nullptr) {
+        if (key == nullptr) {
             return;
         }
-        if (had_) {
-            RegSetValueExA(key_, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(original_),
-                           DWORD(std::strlen(original_) + 1));
+        if (hadVersion) {
+            RegSetValueExA(key, "Version", 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(originalVersion),
+                           DWORD(std::strlen(originalVersion) + 1));
         }
-        RegCloseKey(key_);
+        RegCloseKey(key);
     }
 
 private:
-    HKEY key_ = nullptr;
-    char original_[64] = "";
-    bool had_ = false;
+    HKEY key = nullptr;
+    char originalVersion[64] = "";
+    bool hadVersion = false;
 };
 
 class LauncherScenario : public Scenario {};
@@ -79,14 +80,14 @@ TEST_F(LauncherScenario, FirstStartOffersTheInstall) {
 }
 
 TEST_F(LauncherScenario, QuitCloseBoxAndEscapeEndTheLauncher) {
-    enum Way { QUIT, CLOSE_BOX, ESCAPE };
-    for (Way way : {QUIT, CLOSE_BOX, ESCAPE}) {
+    enum Way { QuitButton, CloseBox, EscapeKey };
+    for (Way way : {QuitButton, CloseBox, EscapeKey}) {
         Program launcher;
         HWND window = startWithMainWindow(launcher);
         ASSERT_NE(window, nullptr);
-        if (way == QUIT) {
+        if (way == QuitButton) {
             driver::clickControl(window, IDCANCEL);
-        } else if (way == CLOSE_BOX) {
+        } else if (way == CloseBox) {
             PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else {
             // The dialog manager turns Escape on any control into the Quit command.
@@ -141,25 +142,26 @@ TEST_F(LauncherScenario, TheDirectXGateComparesVersionNumbers) {
 class WebBrowserStandIn {
 public:
     WebBrowserStandIn() {
-        LONG size = sizeof original_;
-        had_ = RegQueryValueA(HKEY_CLASSES_ROOT, kHandlerKey, original_, &size) == 0;
+        LONG size = sizeof originalCommand;
+        hadCommand = RegQueryValueA(HKEY_CLASSES_ROOT, kHandlerKey, originalCommand, &size) == 0;
         const std::string command = std::string("\"") + STARLANCE_STANDIN + "\" %1";
-        registered_ = RegSetValueA(HKEY_CLASSES_ROOT, kHandlerKey, REG_SZ, command.c_str(), 0) == 0;
+        standInRegistered =
+            RegSetValueA(HKEY_CLASSES_ROOT, kHandlerKey, REG_SZ, command.c_str(), 0) == 0;
     }
     WebBrowserStandIn(const WebBrowserStandIn&) = delete;
     WebBrowserStandIn& operator=(const WebBrowserStandIn&) = delete;
     ~WebBrowserStandIn() {
-        if (had_) {
-            RegSetValueA(HKEY_CLASSES_ROOT, kHandlerKey, REG_SZ, original_, 0);
+        if (hadCommand) {
+            RegSetValueA(HKEY_CLASSES_ROOT, kHandlerKey, REG_SZ, originalCommand, 0);
         }
     }
-    bool registered() const { return registered_; }
+    bool registered() const { return standInRegistered; }
 
 private:
     static constexpr const char* kHandlerKey = "https\\shell\\open\\command";
-    char original_[MAX_PATH] = "";
-    bool had_ = false;
-    bool registered_ = false;
+    char originalCommand[MAX_PATH] = "";
+    bool hadCommand = false;
+    bool standInRegistered = false;
 };
 
 TEST_F(LauncherScenario, TheNoticeOpensTheWebSiteAndEnds) {

@@ -68,31 +68,31 @@ void waitForEmptyJob(HANDLE job, DWORD timeoutMs) {
 } // namespace
 
 Program::~Program() {
-    if (info_.hProcess != nullptr) {
+    if (process.hProcess != nullptr) {
         if (waitForExit(0) == STILL_ACTIVE) {
-            TerminateProcess(info_.hProcess, 99);
-            WaitForSingleObject(info_.hProcess, 5000);
+            TerminateProcess(process.hProcess, 99);
+            WaitForSingleObject(process.hProcess, 5000);
         }
-        CloseHandle(info_.hThread);
-        CloseHandle(info_.hProcess);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
     }
-    if (job_ != nullptr) {
+    if (job != nullptr) {
         // What a passing scenario leaves behind, such as Wine's menu builder started by a
         // shortcut, may finish its work; after a failure nothing is waited for.
         if (!::testing::Test::HasFailure()) {
-            waitForEmptyJob(job_, kLeftoverWaitMs);
+            waitForEmptyJob(job, kLeftoverWaitMs);
         }
-        CloseHandle(job_); // ends every process still in the job
+        CloseHandle(job); // ends every process still in the job
     }
 }
 
 bool Program::start(const std::string& path, const std::string& arguments,
                     const std::string& folder) {
-    job_ = CreateJobObjectA(nullptr, nullptr);
+    job = CreateJobObjectA(nullptr, nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (job_ == nullptr ||
-        !SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    if (job == nullptr ||
+        !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
         return false;
     }
     std::string commandLine = "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
@@ -100,35 +100,35 @@ bool Program::start(const std::string& path, const std::string& arguments,
     startup.cb = sizeof startup;
     // Suspended until it is in the job, so that nothing it starts escapes.
     if (!CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        nullptr, folder.c_str(), &startup, &info_)) {
+                        nullptr, folder.c_str(), &startup, &process)) {
         return false;
     }
-    if (!AssignProcessToJobObject(job_, info_.hProcess)) {
-        TerminateProcess(info_.hProcess, 99);
+    if (!AssignProcessToJobObject(job, process.hProcess)) {
+        TerminateProcess(process.hProcess, 99);
         return false;
     }
-    ResumeThread(info_.hThread);
+    ResumeThread(process.hThread);
     return true;
 }
 
 DWORD Program::waitForExit(DWORD timeoutMs) {
     DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(info_.hProcess, &code);
+    if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
     }
     return code;
 }
 
 void Scenario::SetUp() {
     // Only letters, digits and underscores: the install dialogs accept typed paths like that.
-    root_ = tempFolder() + "scenario_" + std::to_string(GetCurrentProcessId()) + "_" +
-            std::to_string(++scenarioNumber);
-    product_ = root_ + "\\cd\\";
-    scratch_ = root_ + "\\installed\\";
-    CreateDirectoryA(root_.c_str(), nullptr);
-    ASSERT_TRUE(copyTree(STARLANCE_SAMPLE_PRODUCT, root_ + "\\cd")) << STARLANCE_SAMPLE_PRODUCT;
-    CreateDirectoryA(scratch_.c_str(), nullptr);
-    loadProductTexts(product_);
+    rootPath = tempFolder() + "scenario_" + std::to_string(GetCurrentProcessId()) + "_" +
+               std::to_string(++scenarioNumber);
+    productPath = rootPath + "\\cd\\";
+    scratchPath = rootPath + "\\installed\\";
+    CreateDirectoryA(rootPath.c_str(), nullptr);
+    ASSERT_TRUE(copyTree(STARLANCE_SAMPLE_PRODUCT, rootPath + "\\cd")) << STARLANCE_SAMPLE_PRODUCT;
+    CreateDirectoryA(scratchPath.c_str(), nullptr);
+    loadProductTexts(productPath);
     RegGame::setDefaults();
     RegGame::remove();
 }
@@ -136,11 +136,11 @@ void Scenario::SetUp() {
 void Scenario::TearDown() {
     RegGame::setDefaults();
     RegGame::remove();
-    removeTree(root_);
+    removeTree(rootPath);
 }
 
 void Scenario::startLauncher(Program& launcher, const std::string& arguments) {
-    ASSERT_TRUE(launcher.start(product_ + "setup.exe", arguments, product_));
+    ASSERT_TRUE(launcher.start(productPath + "setup.exe", arguments, productPath));
 }
 
 HWND Scenario::mainWindow(const Program& launcher) {
@@ -157,9 +157,11 @@ HWND Scenario::startWithMainWindow(Program& launcher, const std::string& argumen
 void Scenario::recordInstallation(const std::string& folder,
                                   std::initializer_list<const char*> productFiles) {
     CreateDirectoryA(folder.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA((product_ + "setup.exe").c_str(), (folder + "setup.exe").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileA((productPath + "setup.exe").c_str(), (folder + "setup.exe").c_str(), FALSE));
     for (const char* file : productFiles) {
-        ASSERT_TRUE(CopyFileA((product_ + file).c_str(), (folder + file).c_str(), FALSE)) << file;
+        ASSERT_TRUE(CopyFileA((productPath + file).c_str(), (folder + file).c_str(), FALSE))
+            << file;
     }
     RegGame::setDefaults();
     RegGame::setInstallDir(folder.c_str());

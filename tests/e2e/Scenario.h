@@ -19,13 +19,13 @@ public:
     ~Program();
 
     bool start(const std::string& path, const std::string& arguments, const std::string& folder);
-    DWORD id() const { return info_.dwProcessId; }
+    DWORD id() const { return process.dwProcessId; }
     // The exit code, or STILL_ACTIVE when it did not end within timeoutMs.
     DWORD waitForExit(DWORD timeoutMs = driver::kDefaultWaitMs);
 
 private:
-    PROCESS_INFORMATION info_{};
-    HANDLE job_ = nullptr;
+    PROCESS_INFORMATION process{};
+    HANDLE job = nullptr;
 };
 
 class Scenario : public ::testing::Test {
@@ -34,9 +34,9 @@ protected:
     void TearDown() override;
 
     // A fresh copy of the sample product ("the CD"), ending with a backslash.
-    const std::string& productFolder() const { return product_; }
+    const std::string& productFolder() const { return productPath; }
     // A folder for an installation made by hand, ending with a backslash.
-    const std::string& scratchFolder() const { return scratch_; }
+    const std::string& scratchFolder() const { return scratchPath; }
 
     // Starts the launcher the way the CD's autorun does: setup.exe in the product folder.
     void startLauncher(Program& launcher, const std::string& arguments = "");
@@ -54,23 +54,23 @@ protected:
     static std::string text(int id);
 
 private:
-    std::string root_;
-    std::string product_;
-    std::string scratch_;
+    std::string rootPath;
+    std::string productPath;
+    std::string scratchPath;
 };
 
 // Sets an environment variable, which started programs inherit, for one scope.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    ScopedEnvironment(const char* name, const std::string& value) : variableName(name) {
         SetEnvironmentVariableA(name, value.c_str());
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment() { SetEnvironmentVariableA(name_, nullptr); }
+    ~ScopedEnvironment() { SetEnvironmentVariableA(variableName, nullptr); }
 
 private:
-    const char* name_;
+    const char* variableName;
 };
 
 // Copies a file or a folder tree; false on the first failure.

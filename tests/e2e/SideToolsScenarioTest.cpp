@@ -25,9 +25,9 @@ std::string systemDirectory() {
 class ReplacedFile {
 public:
     ReplacedFile(const std::string& path, const std::string& replacement, const std::string& backup)
-        : path_(path), backup_(backup) {
-        had_ = CopyFileA(path.c_str(), backup.c_str(), FALSE) != FALSE;
-        replaced_ = CopyFileA(replacement.c_str(), path.c_str(), FALSE) != FALSE;
+        : filePath(path), backupPath(backup) {
+        hadOriginal = CopyFileA(path.c_str(), backup.c_str(), FALSE) != FALSE;
+        fileReplaced = CopyFileA(replacement.c_str(), path.c_str(), FALSE) != FALSE;
     }
     ReplacedFile(const ReplacedFile&) = delete;
     ReplacedFile& operator=(const ReplacedFile&) = delete;
@@ -37,21 +37,21 @@ public:
             Sleep(10);
         }
     }
-    bool replaced() const { return replaced_; }
+    bool replaced() const { return fileReplaced; }
 
 private:
     bool restore() const {
-        if (!had_) {
-            return DeleteFileA(path_.c_str()) != FALSE;
+        if (!hadOriginal) {
+            return DeleteFileA(filePath.c_str()) != FALSE;
         }
-        return CopyFileA(backup_.c_str(), path_.c_str(), FALSE) != FALSE &&
-               DeleteFileA(backup_.c_str()) != FALSE;
+        return CopyFileA(backupPath.c_str(), filePath.c_str(), FALSE) != FALSE &&
+               DeleteFileA(backupPath.c_str()) != FALSE;
     }
 
-    std::string path_;
-    std::string backup_;
-    bool had_ = false;
-    bool replaced_ = false;
+    std::string filePath;
+    std::string backupPath;
+    bool hadOriginal = false;
+    bool fileReplaced = false;
 };
 
 class SideToolsScenario : public Scenario {};

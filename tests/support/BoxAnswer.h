@@ -9,28 +9,28 @@
 class BoxAnswer {
 public:
     explicit BoxAnswer(int button, const char* caption = nullptr)
-        : thread_([this, button, caption] {
-              answered_ = driver::answerMessageBox(GetCurrentProcessId(), caption, button, seen_);
+        : answerer([this, button, caption] {
+              answered = driver::answerMessageBox(GetCurrentProcessId(), caption, button, boxSeen);
           }) {}
     BoxAnswer(const BoxAnswer&) = delete;
     BoxAnswer& operator=(const BoxAnswer&) = delete;
     ~BoxAnswer() {
-        if (thread_.joinable()) {
-            thread_.join();
+        if (answerer.joinable()) {
+            answerer.join();
         }
     }
 
     // Waits for the answer; a failure is reported when no box appeared.
     const driver::MessageBoxSeen& seen() {
-        if (thread_.joinable()) {
-            thread_.join();
-            EXPECT_TRUE(answered_) << "no message box appeared";
+        if (answerer.joinable()) {
+            answerer.join();
+            EXPECT_TRUE(answered) << "no message box appeared";
         }
-        return seen_;
+        return boxSeen;
     }
 
 private:
-    driver::MessageBoxSeen seen_;
-    bool answered_ = false;
-    std::thread thread_;
+    driver::MessageBoxSeen boxSeen;
+    bool answered = false;
+    std::thread answerer;
 };

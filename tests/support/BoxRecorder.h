@@ -11,12 +11,12 @@
 class BoxRecorder {
 public:
     explicit BoxRecorder(int button = IDOK)
-        : thread_([this, button] {
-              while (!stopping_) {
+        : recorder([this, button] {
+              while (!stopping) {
                   driver::MessageBoxSeen seen;
                   if (driver::answerMessageBox(GetCurrentProcessId(), nullptr, button, seen,
                                                kPollMs)) {
-                      seen_.push_back(seen);
+                      boxesSeen.push_back(seen);
                   }
               }
           }) {}
@@ -26,16 +26,16 @@ public:
 
     // The boxes seen, in order.
     const std::vector<driver::MessageBoxSeen>& stop() {
-        stopping_ = true;
-        if (thread_.joinable()) {
-            thread_.join();
+        stopping = true;
+        if (recorder.joinable()) {
+            recorder.join();
         }
-        return seen_;
+        return boxesSeen;
     }
 
 private:
     static constexpr DWORD kPollMs = 50;
-    std::atomic<bool> stopping_{false};
-    std::vector<driver::MessageBoxSeen> seen_;
-    std::thread thread_;
+    std::atomic<bool> stopping{false};
+    std::vector<driver::MessageBoxSeen> boxesSeen;
+    std::thread recorder;
 };

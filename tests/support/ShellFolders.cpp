@@ -71,12 +71,13 @@ std::string oldDesktopLink() {
 }
 
 ShellFoldersAbsent::ShellFoldersAbsent()
-    : programs_(registeredFolder(kProgramsValue)), desktop_(registeredFolder(kDesktopValue)) {
+    : registeredPrograms(registeredFolder(kProgramsValue)),
+      registeredDesktop(registeredFolder(kDesktopValue)) {
     registerFolder(kProgramsValue, kNowhere);
     registerFolder(kDesktopValue, kNowhere);
 }
 
 ShellFoldersAbsent::~ShellFoldersAbsent() {
-    registerFolder(kProgramsValue, programs_);
-    registerFolder(kDesktopValue, desktop_);
+    registerFolder(kProgramsValue, registeredPrograms);
+    registerFolder(kDesktopValue, registeredDesktop);
 }

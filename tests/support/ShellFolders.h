@@ -33,6 +33,6 @@ public:
     ~ShellFoldersAbsent();
 
 private:
-    std::string programs_;
-    std::string desktop_;
+    std::string registeredPrograms;
+    std::string registeredDesktop;
 };

@@ -12,19 +12,19 @@ std::string TempTree::temporaryFolder() {
 
 TempTree::TempTree(const std::string& name, const std::string& parent) {
     // Underscores, so that typed paths pass the install dialog's character rule.
-    root_ = parent + "starlance_" + name + "_" + std::to_string(GetCurrentProcessId());
-    removeTree(root_);
-    CreateDirectoryA(root_.c_str(), nullptr);
-    root_ += "\\";
+    rootPath = parent + "starlance_" + name + "_" + std::to_string(GetCurrentProcessId());
+    removeTree(rootPath);
+    CreateDirectoryA(rootPath.c_str(), nullptr);
+    rootPath += "\\";
 }
 
 TempTree::~TempTree() {
-    removeTree(root_.substr(0, root_.size() - 1));
+    removeTree(rootPath.substr(0, rootPath.size() - 1));
 }
 
 void TempTree::makeFolder(const std::string& relative) const {
     std::string::size_type at = 0;
-    const std::string full = root_ + relative + "\\";
+    const std::string full = rootPath + relative + "\\";
     while ((at = full.find('\\', at + 1)) != std::string::npos) {
         CreateDirectoryA(full.substr(0, at).c_str(), nullptr);
     }
@@ -35,7 +35,7 @@ std::string TempTree::write(const std::string& relative, const std::string& cont
     if (slash != std::string::npos) {
         makeFolder(relative.substr(0, slash));
     }
-    const std::string full = root_ + relative;
+    const std::string full = rootPath + relative;
     std::ofstream(full, std::ios::binary) << content;
     return full;
 }
@@ -52,11 +52,11 @@ std::string TempTree::writeSparse(const std::string& relative, std::uint64_t len
 }
 
 bool TempTree::exists(const std::string& relative) const {
-    return GetFileAttributesA((root_ + relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesA((rootPath + relative).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string TempTree::read(const std::string& relative) const {
-    std::ifstream file(root_ + relative, std::ios::binary);
+    std::ifstream file(rootPath + relative, std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();

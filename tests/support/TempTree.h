@@ -14,8 +14,8 @@ public:
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
-    const std::string& root() const { return root_; }
-    std::string path(const std::string& relative) const { return root_ + relative; }
+    const std::string& root() const { return rootPath; }
+    std::string path(const std::string& relative) const { return rootPath + relative; }
 
     // Writes a file (making its folders) and returns its full path.
     std::string write(const std::string& relative, const std::string& content = "x") const;
@@ -28,7 +28,7 @@ public:
 private:
     static std::string temporaryFolder();
 
-    std::string root_;
+    std::string rootPath;
 };
 
 // Removes a folder with everything in it, read-only files too.

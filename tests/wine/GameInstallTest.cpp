@@ -75,14 +75,14 @@ struct Seen {
 
 class User {
 public:
-    explicit User(Seen& seen) : seen_(seen) {}
+    explicit User(Seen& seen) : observed(seen) {}
 
     // Waits for the Install Game dialog and reads what it proposes.
     HWND installGame() {
         HWND dialog = waitFor(TEXT_INSTALL_GAME_TITLE);
         if (dialog != nullptr) {
-            seen_.defaultPath = driver::controlText(dialog, IDC_INSTALL_PATH);
-            seen_.requiredBytes = driver::controlText(dialog, IDC_REQUIRED_BYTES);
+            observed.defaultPath = driver::controlText(dialog, IDC_INSTALL_PATH);
+            observed.requiredBytes = driver::controlText(dialog, IDC_REQUIRED_BYTES);
         }
         return dialog;
     }
@@ -93,14 +93,14 @@ public:
     void answer(const char* caption, int button) {
         driver::MessageBoxSeen box;
         driver::answerMessageBox(GetCurrentProcessId(), caption, button, box);
-        seen_.boxes.push_back(box);
+        observed.boxes.push_back(box);
     }
     // Types path into the Change Directory dialog and confirms it.
     void changeDirectory(HWND installGame, const std::string& path) {
         driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
         HWND dialog = waitFor(TEXT_CHANGE_DIRECTORY_TITLE);
         SendDlgItemMessageA(dialog, IDC_PATH_EDIT, WM_SETTEXT, 0, LPARAM(path.c_str()));
-        seen_.screenshots += driver::saveScreenshot(dialog, "dialog-115-change-directory.png");
+        observed.screenshots += driver::saveScreenshot(dialog, "dialog-115-change-directory.png");
         driver::clickControl(dialog, IDOK);
         answer(TEXT_CONFIRM_PATH_CAPTION, IDYES);
         driver::waitForWindowGone(dialog);
@@ -115,14 +115,14 @@ public:
                                     box)) {
             return;
         }
-        seen_.progressTitle = driver::windowText(progress);
-        seen_.mainWindowHiddenDuringCopy = !IsWindowVisible(mainWindow);
+        observed.progressTitle = driver::windowText(progress);
+        observed.mainWindowHiddenDuringCopy = !IsWindowVisible(mainWindow);
         SetWindowPos(box.window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        seen_.screenshots += driver::saveScreenshot(progress, "dialog-108-progress.png");
+        observed.screenshots += driver::saveScreenshot(progress, "dialog-108-progress.png");
     }
 
 private:
-    Seen& seen_;
+    Seen& observed;
 };
 
 class GameInstallTest : public InstallerTest {

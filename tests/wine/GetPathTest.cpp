@@ -35,29 +35,29 @@ struct Session {
 
 class User {
 public:
-    explicit User(Session& session) : session_(session) {}
+    explicit User(Session& session) : dialogSession(session) {}
 
     bool openDialog() {
-        session_.dialog = driver::waitForWindow(GetCurrentProcessId(), kDialogClass,
-                                                translate(TEXT_CHANGE_DIRECTORY_TITLE));
-        if (session_.dialog == nullptr) {
+        dialogSession.dialog = driver::waitForWindow(GetCurrentProcessId(), kDialogClass,
+                                                     translate(TEXT_CHANGE_DIRECTORY_TITLE));
+        if (dialogSession.dialog == nullptr) {
             return false;
         }
-        session_.editAtStart = driver::controlText(session_.dialog, IDC_PATH_EDIT);
+        dialogSession.editAtStart = driver::controlText(dialogSession.dialog, IDC_PATH_EDIT);
         readEntries();
         return true;
     }
     void type(const std::string& text) {
-        SendDlgItemMessageA(session_.dialog, IDC_PATH_EDIT, WM_SETTEXT, 0,
+        SendDlgItemMessageA(dialogSession.dialog, IDC_PATH_EDIT, WM_SETTEXT, 0,
                             reinterpret_cast<LPARAM>(text.c_str()));
     }
-    void click(int id) { driver::clickControl(session_.dialog, id); }
+    void click(int id) { driver::clickControl(dialogSession.dialog, id); }
     // Answers the dialog's box with button when it has the caption; another box is closed
     // without accepting anything (OK, or No), so that a wrong box fails the test instead of
     // hanging it.
     void answer(const char* caption, int button) {
         driver::MessageBoxSeen seen;
-        seen.window = driver::waitForOwnedDialog(session_.dialog);
+        seen.window = driver::waitForOwnedDialog(dialogSession.dialog);
         if (seen.window != nullptr) {
             seen.caption = driver::windowText(seen.window);
             seen.text = driver::controlText(seen.window, driver::kMessageBoxTextId);
@@ -68,7 +68,7 @@ public:
             driver::clickControl(seen.window, closing);
             driver::waitForWindowGone(seen.window);
         }
-        session_.boxes.push_back(seen);
+        dialogSession.boxes.push_back(seen);
     }
     void typeAndAnswer(const std::string& text, const char* caption, int button) {
         type(text);
@@ -77,30 +77,30 @@ public:
     }
     // Double-clicks the list entry with that text, as the user opens a folder.
     void open(const std::string& entry) {
-        HWND list = GetDlgItem(session_.dialog, IDC_FOLDER_LIST);
+        HWND list = GetDlgItem(dialogSession.dialog, IDC_FOLDER_LIST);
         const LRESULT index =
             SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(entry.c_str()));
         SendMessageA(list, LB_SETCURSEL, WPARAM(index), 0);
-        SendMessageA(session_.dialog, WM_COMMAND, MAKEWPARAM(IDC_FOLDER_LIST, LBN_DBLCLK),
+        SendMessageA(dialogSession.dialog, WM_COMMAND, MAKEWPARAM(IDC_FOLDER_LIST, LBN_DBLCLK),
                      LPARAM(list));
         readEntries();
     }
-    std::string edit() const { return driver::controlText(session_.dialog, IDC_PATH_EDIT); }
+    std::string edit() const { return driver::controlText(dialogSession.dialog, IDC_PATH_EDIT); }
 
 private:
     void readEntries() {
-        HWND list = GetDlgItem(session_.dialog, IDC_FOLDER_LIST);
-        session_.entries.clear();
+        HWND list = GetDlgItem(dialogSession.dialog, IDC_FOLDER_LIST);
+        dialogSession.entries.clear();
         const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
             char text[MAX_PATH] = "";
             if (SendMessageA(list, LB_GETTEXTLEN, WPARAM(i), 0) < LRESULT(sizeof text)) {
                 SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
             }
-            session_.entries.push_back(text);
+            dialogSession.entries.push_back(text);
         }
     }
-    Session& session_;
+    Session& dialogSession;
 };
 
 class GetPathTest : public InstallerTest {

@@ -37,22 +37,23 @@ public:
     ScratchFolder() {
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
-        path_ = std::string(temp) + "starlance-programs-" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(path_.c_str(), nullptr);
-        GetCurrentDirectoryA(MAX_PATH, previous_);
-        SetCurrentDirectoryA(path_.c_str());
-        record_ = path_ + "\\record.txt";
-        SetEnvironmentVariableA("STARLANCE_RECORD", record_.c_str());
+        folderPath =
+            std::string(temp) + "starlance-programs-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(folderPath.c_str(), nullptr);
+        GetCurrentDirectoryA(MAX_PATH, previousDirectory);
+        SetCurrentDirectoryA(folderPath.c_str());
+        recordPath = folderPath + "\\record.txt";
+        SetEnvironmentVariableA("STARLANCE_RECORD", recordPath.c_str());
     }
     ~ScratchFolder() {
-        SetCurrentDirectoryA(previous_);
+        SetCurrentDirectoryA(previousDirectory);
         SetEnvironmentVariableA("STARLANCE_RECORD", nullptr);
         SetEnvironmentVariableA("STARLANCE_EXIT_CODE", nullptr);
-        std::string command = "cmd /c rmdir /s /q \"" + path_ + "\"";
+        std::string command = "cmd /c rmdir /s /q \"" + folderPath + "\"";
         std::system(command.c_str());
     }
     void placeStandIn(const std::string& relative) {
-        const std::string target = path_ + "\\" + relative;
+        const std::string target = folderPath + "\\" + relative;
         CreateDirectoryA(target.substr(0, target.find_last_of('\\')).c_str(), nullptr);
         ASSERT_TRUE(CopyFileA(standInPath().c_str(), target.c_str(), FALSE)) << target;
     }
@@ -63,19 +64,19 @@ public:
         std::string probe;
     };
     Record recorded() const {
-        std::ifstream file(record_);
+        std::ifstream file(recordPath);
         Record record;
         std::getline(file, record.commandLine);
         std::getline(file, record.folder);
         std::getline(file, record.probe);
         return record;
     }
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folderPath; }
 
 private:
-    std::string path_;
-    std::string record_;
-    char previous_[MAX_PATH];
+    std::string folderPath;
+    std::string recordPath;
+    char previousDirectory[MAX_PATH];
 };
 
 class ProgramsTest : public ProgramStartTest {};

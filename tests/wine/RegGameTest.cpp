@@ -98,28 +98,28 @@ bool valueStored(const char* key, const char* name) {
 class RefusedValue {
 public:
     explicit RefusedValue(const char* name) {
-        refused_ = name;
-        real_ = reinterpret_cast<SetValue>(replaceImport("advapi32.dll", "RegSetValueExA",
-                                                         reinterpret_cast<void*>(refuseOrWrite)));
+        nameToRefuse = name;
+        realSetValue = reinterpret_cast<SetValue>(replaceImport(
+            "advapi32.dll", "RegSetValueExA", reinterpret_cast<void*>(refuseOrWrite)));
     }
     RefusedValue(const RefusedValue&) = delete;
     RefusedValue& operator=(const RefusedValue&) = delete;
     ~RefusedValue() {
-        replaceImport("advapi32.dll", "RegSetValueExA", reinterpret_cast<void*>(real_));
+        replaceImport("advapi32.dll", "RegSetValueExA", reinterpret_cast<void*>(realSetValue));
     }
-    bool active() const { return real_ != nullptr; }
+    bool active() const { return realSetValue != nullptr; }
 
 private:
     using SetValue = LONG(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
     static LONG WINAPI refuseOrWrite(HKEY key, LPCSTR name, DWORD reserved, DWORD type,
                                      const BYTE* data, DWORD size) {
-        if (name != nullptr && std::strcmp(name, refused_) == 0) {
+        if (name != nullptr && std::strcmp(name, nameToRefuse) == 0) {
             return ERROR_KEY_DELETED;
         }
-        return real_(key, name, reserved, type, data, size);
+        return realSetValue(key, name, reserved, type, data, size);
     }
-    static inline const char* refused_ = nullptr;
-    static inline SetValue real_ = nullptr;
+    static inline const char* nameToRefuse = nullptr;
+    static inline SetValue realSetValue = nullptr;
 };
 
 class RegGameTest : public ProgramStartTest {

@@ -59,20 +59,20 @@ RendererFolder::RendererFolder() {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     for (;;) {
-        path_ = std::string(temp) + "starlance-video-" + std::to_string(GetCurrentProcessId()) +
-                "-" + std::to_string(++serial) + "\\";
-        if (CreateDirectoryA(path_.c_str(), nullptr)) {
+        folderPath = std::string(temp) + "starlance-video-" +
+                     std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + "\\";
+        if (CreateDirectoryA(folderPath.c_str(), nullptr)) {
             return;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            ADD_FAILURE() << "cannot make " << path_ << ": error " << GetLastError();
+            ADD_FAILURE() << "cannot make " << folderPath << ": error " << GetLastError();
             return;
         }
     }
 }
 
 RendererFolder::~RendererFolder() {
-    removeTree(path_);
+    removeTree(folderPath);
 }
 
 void RendererFolder::install(const std::string& fileName, const std::string& settings,

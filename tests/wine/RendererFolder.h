@@ -16,8 +16,8 @@ public:
     RendererFolder& operator=(const RendererFolder&) = delete;
 
     // The folder with a trailing backslash, as an installation directory is recorded.
-    const std::string& path() const { return path_; }
-    std::string pathOf(const std::string& fileName) const { return path_ + fileName; }
+    const std::string& path() const { return folderPath; }
+    std::string pathOf(const std::string& fileName) const { return folderPath + fileName; }
 
     // Copies the build in as fileName and writes its settings ("key=value" lines) beside it.
     void install(const std::string& fileName, const std::string& settings = "",
@@ -27,5 +27,5 @@ public:
     std::vector<std::string> takeLog() const;
 
 private:
-    std::string path_;
+    std::string folderPath;
 };

@@ -201,17 +201,17 @@ void putBigEndian(unsigned char* at, std::uint32_t value) {
 
 // One form of 4 KB chunks, about bytes long.
 std::string iffImage(std::uint32_t bytes) {
-    constexpr std::uint32_t CHUNK_DATA = 4096;
-    const std::uint32_t chunks = bytes / (CHUNK_DATA + 8) + 1;
-    std::string image(12 + std::size_t(chunks) * (CHUNK_DATA + 8), 'x');
+    constexpr std::uint32_t kChunkData = 4096;
+    const std::uint32_t chunks = bytes / (kChunkData + 8) + 1;
+    std::string image(12 + std::size_t(chunks) * (kChunkData + 8), 'x');
     unsigned char* at = reinterpret_cast<unsigned char*>(&image[0]);
     putBigEndian(at, iffId("FORM"));
     putBigEndian(at + 4, std::uint32_t(image.size() - 8));
     putBigEndian(at + 8, iffId("BNCH"));
     for (std::uint32_t i = 0; i < chunks; ++i) {
-        unsigned char* chunk = at + 12 + std::size_t(i) * (CHUNK_DATA + 8);
+        unsigned char* chunk = at + 12 + std::size_t(i) * (kChunkData + 8);
         putBigEndian(chunk, iffId("DATA"));
-        putBigEndian(chunk + 4, CHUNK_DATA);
+        putBigEndian(chunk + 4, kChunkData);
     }
     return image;
 }

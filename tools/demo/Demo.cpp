@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr const char* DIALOG = "#32770";
-constexpr DWORD INSTALL_WAIT_MS = 120000;
+constexpr const char* kDialogClass = "#32770";
+constexpr DWORD kInstallWaitMs = 120000;
 
 int shotNumber = 0;
 
@@ -65,7 +65,7 @@ DWORD waitForExit(const Started& started, DWORD timeoutMs) {
 }
 
 HWND waitForDialog(const Started& started, TextId title) {
-    HWND window = driver::waitForWindow(started.info.dwProcessId, DIALOG, translate(title));
+    HWND window = driver::waitForWindow(started.info.dwProcessId, kDialogClass, translate(title));
     if (window == nullptr) {
         say(std::string("no window \"") + translate(title) + "\" appeared");
     }
@@ -109,11 +109,11 @@ bool install(const std::string& cd) {
         return false;
     }
     // A small product copies in a blink: the progress window is caught only when it lingers.
-    if (HWND progress = driver::waitForWindow(launcher.info.dwProcessId, DIALOG,
+    if (HWND progress = driver::waitForWindow(launcher.info.dwProcessId, kDialogClass,
                                               translate(TEXT_PROGRESS_INSTALLING), 2000)) {
         shot(progress, "installing");
     }
-    const DWORD code = waitForExit(launcher, INSTALL_WAIT_MS);
+    const DWORD code = waitForExit(launcher, kInstallWaitMs);
     say("The launcher closed after the install with exit code " + std::to_string(code) + ".");
     return code == 0;
 }

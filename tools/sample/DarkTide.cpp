@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr UINT_PTR END_TIMER = 1;
+constexpr UINT_PTR kEndTimer = 1;
 
 LRESULT CALLBACK gameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -56,7 +56,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         return 1;
     }
     ShowWindow(window, show);
-    SetTimer(window, END_TIMER, runMilliseconds(), nullptr);
+    SetTimer(window, kEndTimer, runMilliseconds(), nullptr);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -104,10 +104,10 @@ TEST(HostStoresTest, LayoutMovesBySizeDependentOffsets) {
         {1280, 1024, 320, 272, 319, 302, 0.0f},
         {641, 481, 0, 0, -1, 30, 0.0f},
     };
-    constexpr std::uint32_t SCALE_ADDRESS = 0x10002000;
+    constexpr std::uint32_t kScaleAddress = 0x10002000;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        const auto stores = layoutStores(c.width, c.height, SCALE_ADDRESS);
+        const auto stores = layoutStores(c.width, c.height, kScaleAddress);
         const auto value = [&](std::uint32_t address) {
             return static_cast<std::int32_t>(valueAt(stores.begin(), stores.end(), address));
         };
@@ -128,7 +128,7 @@ TEST(HostStoresTest, LayoutMovesBySizeDependentOffsets) {
             EXPECT_EQ(store.kind, store.address == 0x4A2037 ? StoreKind::Set : StoreKind::Add)
                 << std::hex << store.address;
         }
-        EXPECT_EQ(valueAt(stores.begin(), stores.end(), 0x4A2037), SCALE_ADDRESS);
+        EXPECT_EQ(valueAt(stores.begin(), stores.end(), 0x4A2037), kScaleAddress);
     }
 }
 

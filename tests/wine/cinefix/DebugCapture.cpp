@@ -30,11 +30,11 @@ LONG CALLBACK collectDebugText(EXCEPTION_POINTERS* exception) {
 DebugCapture::DebugCapture() {
     std::lock_guard<std::mutex> guard(textsLock);
     texts.clear();
-    handler_ = AddVectoredExceptionHandler(1, collectDebugText);
+    handler = AddVectoredExceptionHandler(1, collectDebugText);
 }
 
 DebugCapture::~DebugCapture() {
-    RemoveVectoredExceptionHandler(handler_);
+    RemoveVectoredExceptionHandler(handler);
 }
 
 std::string DebugCapture::text() const {

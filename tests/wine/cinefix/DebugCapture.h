@@ -16,5 +16,5 @@ public:
     std::vector<std::string> searchedPaths() const;
 
 private:
-    void* handler_;
+    void* handler;
 };

@@ -35,7 +35,7 @@ fakehost::GameMessages gameMessagesSeen;
 LRESULT CALLBACK gameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
         ++gameMessagesSeen.escapeKeyDowns;
-    } else if (message == fakehost::PING) {
+    } else if (message == fakehost::kPing) {
         ++gameMessagesSeen.pings;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -51,12 +51,12 @@ fakehost::LayoutSeen fakeLayoutSeen;
 
 std::uint32_t fakeSubtitleOpen(const char* code, int a, int b, int c, int d) {
     calls.opens.push_back({code != nullptr ? code : "(null)", {a, b, c, d}});
-    return fakehost::SUBTITLE_HANDLE;
+    return fakehost::kSubtitleHandle;
 }
 
 const FakeCaption* fakeFrameLookup(std::uint32_t handle, int frame, std::uint32_t* scratch) {
     calls.lookups.push_back(frame);
-    calls.badHandle = calls.badHandle || handle != fakehost::SUBTITLE_HANDLE;
+    calls.badHandle = calls.badHandle || handle != fakehost::kSubtitleHandle;
     calls.badScratch = calls.badScratch || scratch == nullptr;
     if (scratch != nullptr) {
         *scratch = 0xFEEDF00D;
@@ -210,8 +210,8 @@ extern "C" __attribute__((naked)) void fakeLayoutContinuation() {
 
 namespace {
 
-constexpr std::uint32_t FIELD_MARK = 0x77777777;
-constexpr std::uint32_t PUSHED_MARK = 0xABCD1234;
+constexpr std::uint32_t kFieldMark = 0x77777777;
+constexpr std::uint32_t kPushedMark = 0xABCD1234;
 
 struct MovieSiteCall {
     SiteRegisters in;
@@ -223,9 +223,9 @@ struct MovieSiteCall {
 
 void callMovieSite(const char* name, MovieSiteCall& call) {
     for (std::uint32_t& field : call.object.fields) {
-        field = FIELD_MARK;
+        field = kFieldMark;
     }
-    call.pointed = PUSHED_MARK;
+    call.pointed = kPushedMark;
     call.in = {reinterpret_cast<std::uint32_t>(name),
                0x11111111,
                0x22222222,
@@ -263,10 +263,10 @@ std::string movieSiteProblems(const char* name, bool played) {
     for (std::size_t i = 0; i < 7; ++i) {
         expectWord(problems, names[i], seen[i], in[i]);
     }
-    expectWord(problems, "the pushed [EDI]", call.seen.pushed, PUSHED_MARK);
+    expectWord(problems, "the pushed [EDI]", call.seen.pushed, kPushedMark);
     expectWord(problems, "ESP after the push is taken", call.seen.esp, call.siteEsp);
     for (std::size_t i = 0; i < 10; ++i) {
-        const std::uint32_t expected = i == 2 ? call.in.eax : i == 7 && played ? 3 : FIELD_MARK;
+        const std::uint32_t expected = i == 2 ? call.in.eax : i == 7 && played ? 3 : kFieldMark;
         const std::string what = "movie object offset " + std::to_string(4 * i);
         expectWord(problems, what.c_str(), call.object.fields[i], expected);
     }
@@ -314,7 +314,7 @@ HWND createGameWindow(int width, int height, DWORD style, POINT at) {
     WNDCLASSA gameClass = {};
     gameClass.lpfnWndProc = gameWindowProc;
     gameClass.hInstance = GetModuleHandleA(nullptr);
-    gameClass.hbrBackground = CreateSolidBrush(GAME_COLOUR);
+    gameClass.hbrBackground = CreateSolidBrush(kGameColour);
     gameClass.lpszClassName = "FakeHostGame";
     RegisterClassA(&gameClass);
     HWND game = CreateWindowExA(0, "FakeHostGame", "Fake host game", style | WS_VISIBLE, at.x, at.y,
@@ -344,7 +344,7 @@ std::vector<std::uint8_t> originalImage() {
         }
         char path[MAX_PATH];
         GetModuleFileNameA(nullptr, path, MAX_PATH);
-        std::vector<std::uint8_t> image(IMAGE_END - IMAGE_START);
+        std::vector<std::uint8_t> image(kImageEnd - kImageStart);
         std::FILE* file = std::fopen(path, "rb");
         if (file == nullptr) {
             return {};

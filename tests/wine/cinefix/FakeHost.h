@@ -8,9 +8,9 @@
 
 namespace fakehost {
 
-constexpr std::uint32_t IMAGE_START = 0x401000;
-constexpr std::uint32_t IMAGE_END = 0x5C0000;
-constexpr std::uint32_t SUBTITLE_HANDLE = 0x5B7E0042;
+constexpr std::uint32_t kImageStart = 0x401000;
+constexpr std::uint32_t kImageEnd = 0x5C0000;
+constexpr std::uint32_t kSubtitleHandle = 0x5B7E0042;
 
 // Enters the host's movie site the way the host does, every register holding a marker, and
 // says where the host's contract was broken ("" when kept): every register given back, EAX at
@@ -56,8 +56,8 @@ std::string captionFor(int frame);
 // The host's game window in the foreground, painted dark blue: by default a borderless popup
 // at (0, 0).
 HWND createGameWindow(int width, int height, DWORD style = WS_POPUP, POINT at = {0, 0});
-constexpr COLORREF GAME_COLOUR = RGB(0, 0, 128);
-constexpr std::uint32_t GAME_PIXEL = 0x000080; // GAME_COLOUR as Pixels reads it
+constexpr COLORREF kGameColour = RGB(0, 0, 128);
+constexpr std::uint32_t kGamePixel = 0x000080; // kGameColour as Pixels reads it
 
 // Key-downs and other messages the game window got dispatched since it was created.
 struct GameMessages {
@@ -65,7 +65,7 @@ struct GameMessages {
     int pings = 0;
 };
 const GameMessages& gameMessages();
-constexpr UINT PING = WM_APP + 1;
+constexpr UINT kPing = WM_APP + 1;
 
 // The image as it lies in this program's file, before anything was patched.
 std::vector<std::uint8_t> originalImage();

@@ -8,7 +8,7 @@ namespace {
 // The platform's graph with every interface but the event ones.
 class EventlessGraph final : public IGraphBuilder {
 public:
-    explicit EventlessGraph(IGraphBuilder* graph) : graph_(graph) {}
+    explicit EventlessGraph(IGraphBuilder* graph) : realGraph(graph) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (id == IID_IMediaEvent || id == IID_IMediaEventEx) {
@@ -20,61 +20,61 @@ public:
             AddRef();
             return S_OK;
         }
-        return graph_->QueryInterface(id, object);
+        return realGraph->QueryInterface(id, object);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
     ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
+        const ULONG left = --references;
         if (left == 0) {
-            graph_->Release();
+            realGraph->Release();
             delete this;
         }
         return left;
     }
 
     HRESULT STDMETHODCALLTYPE AddFilter(IBaseFilter* filter, LPCWSTR name) override {
-        return graph_->AddFilter(filter, name);
+        return realGraph->AddFilter(filter, name);
     }
     HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* filter) override {
-        return graph_->RemoveFilter(filter);
+        return realGraph->RemoveFilter(filter);
     }
     HRESULT STDMETHODCALLTYPE EnumFilters(IEnumFilters** filters) override {
-        return graph_->EnumFilters(filters);
+        return realGraph->EnumFilters(filters);
     }
     HRESULT STDMETHODCALLTYPE FindFilterByName(LPCWSTR name, IBaseFilter** filter) override {
-        return graph_->FindFilterByName(name, filter);
+        return realGraph->FindFilterByName(name, filter);
     }
     HRESULT STDMETHODCALLTYPE ConnectDirect(IPin* out, IPin* in,
                                             const AM_MEDIA_TYPE* type) override {
-        return graph_->ConnectDirect(out, in, type);
+        return realGraph->ConnectDirect(out, in, type);
     }
-    HRESULT STDMETHODCALLTYPE Reconnect(IPin* pin) override { return graph_->Reconnect(pin); }
-    HRESULT STDMETHODCALLTYPE Disconnect(IPin* pin) override { return graph_->Disconnect(pin); }
+    HRESULT STDMETHODCALLTYPE Reconnect(IPin* pin) override { return realGraph->Reconnect(pin); }
+    HRESULT STDMETHODCALLTYPE Disconnect(IPin* pin) override { return realGraph->Disconnect(pin); }
     HRESULT STDMETHODCALLTYPE SetDefaultSyncSource() override {
-        return graph_->SetDefaultSyncSource();
+        return realGraph->SetDefaultSyncSource();
     }
     HRESULT STDMETHODCALLTYPE Connect(IPin* out, IPin* in) override {
-        return graph_->Connect(out, in);
+        return realGraph->Connect(out, in);
     }
-    HRESULT STDMETHODCALLTYPE Render(IPin* out) override { return graph_->Render(out); }
+    HRESULT STDMETHODCALLTYPE Render(IPin* out) override { return realGraph->Render(out); }
     HRESULT STDMETHODCALLTYPE RenderFile(LPCWSTR file, LPCWSTR playList) override {
-        return graph_->RenderFile(file, playList);
+        return realGraph->RenderFile(file, playList);
     }
     HRESULT STDMETHODCALLTYPE AddSourceFilter(LPCWSTR file, LPCWSTR name,
                                               IBaseFilter** filter) override {
-        return graph_->AddSourceFilter(file, name, filter);
+        return realGraph->AddSourceFilter(file, name, filter);
     }
     HRESULT STDMETHODCALLTYPE SetLogFile(DWORD_PTR file) override {
-        return graph_->SetLogFile(file);
+        return realGraph->SetLogFile(file);
     }
-    HRESULT STDMETHODCALLTYPE Abort() override { return graph_->Abort(); }
+    HRESULT STDMETHODCALLTYPE Abort() override { return realGraph->Abort(); }
     HRESULT STDMETHODCALLTYPE ShouldOperationContinue() override {
-        return graph_->ShouldOperationContinue();
+        return realGraph->ShouldOperationContinue();
     }
 
 private:
-    IGraphBuilder* graph_;
-    ULONG references_ = 1;
+    IGraphBuilder* realGraph;
+    ULONG references = 1;
 };
 
 // Registered for the graph's class, it serves one creation and withdraws.
@@ -95,8 +95,8 @@ public:
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID id, void** object) override {
         *object = nullptr;
         withdraw();
-        if (FAILED(failure_)) {
-            return failure_;
+        if (FAILED(creationFailure)) {
+            return creationFailure;
         }
         IGraphBuilder* graph = nullptr;
         const HRESULT created =
@@ -113,21 +113,21 @@ public:
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
     void offer(HRESULT failure) {
-        failure_ = failure;
+        creationFailure = failure;
         CoRegisterClassObject(CLSID_FilterGraph, this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                              &registration_);
+                              &registration);
     }
 
     void withdraw() {
-        if (registration_ != 0) {
-            CoRevokeClassObject(registration_);
-            registration_ = 0;
+        if (registration != 0) {
+            CoRevokeClassObject(registration);
+            registration = 0;
         }
     }
 
 private:
-    HRESULT failure_ = S_OK;
-    DWORD registration_ = 0;
+    HRESULT creationFailure = S_OK;
+    DWORD registration = 0;
 };
 
 OneGraphFactory factory;

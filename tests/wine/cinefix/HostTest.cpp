@@ -23,8 +23,8 @@ assignCinefix(CCinefix* self, const CCinefix* other) asm("\"_??4CCinefix@@QAEAAV
 
 namespace {
 
-using fakehost::IMAGE_END;
-using fakehost::IMAGE_START;
+using fakehost::kImageEnd;
+using fakehost::kImageStart;
 
 std::uint32_t hostWord(std::uint32_t address) {
     std::uint32_t value;
@@ -52,7 +52,7 @@ struct PatchCase {
     float layoutScale;
 };
 
-const PatchCase PATCH_CASES[] = {
+const PatchCase kPatchCases[] = {
     {"1024 768 Farreach", "Farreach", 1024, 768, 14.0f},
     {"800 600 Mid\r\n", "Mid", 800, 600, 10.0f},
     {"1280 1024 Wide", "Wide", 1280, 1024, 0.0f},
@@ -64,13 +64,13 @@ const PatchCase PATCH_CASES[] = {
     {"1024 768", nullptr, 0, 0, 0.0f},
 };
 
-constexpr std::uint32_t HEIGHT_SLOTS[] = {0x4125DE, 0x42B6F2, 0x44AA9F, 0x44D8C9, 0x4984A4,
+constexpr std::uint32_t kHeightSlots[] = {0x4125DE, 0x42B6F2, 0x44AA9F, 0x44D8C9, 0x4984A4,
                                           0x4A7D1C, 0x4A7D86, 0x4A7E02, 0x4A8037};
-constexpr std::uint32_t WIDTH_SLOTS[] = {0x4125E3, 0x42B6FF, 0x44AAA9, 0x44D8CE, 0x4984AE,
+constexpr std::uint32_t kWidthSlots[] = {0x4125E3, 0x42B6FF, 0x44AAA9, 0x44D8CE, 0x4984AE,
                                          0x4A7D21, 0x4A7D8B, 0x4A7E07, 0x4A803C};
-constexpr std::uint32_t DY_SLOTS[] = {0x4A1E49, 0x4A1E51, 0x4A1D80, 0x4A1DFD, 0x4EEE0C,
+constexpr std::uint32_t kDySlots[] = {0x4A1E49, 0x4A1E51, 0x4A1D80, 0x4A1DFD, 0x4EEE0C,
                                       0x4EEDDC, 0x4EEDF4, 0x4EEDEC, 0x4EEDE4, 0x4EEE04};
-constexpr std::uint32_t DX_SLOTS[] = {0x4A1E59, 0x4A1E61, 0x4A1E91, 0x4A1EAA, 0x4A1D90, 0x4A1E0D,
+constexpr std::uint32_t kDxSlots[] = {0x4A1E59, 0x4A1E61, 0x4A1E91, 0x4A1EAA, 0x4A1D90, 0x4A1E0D,
                                       0x4EEE08, 0x4EEDD8, 0x4EEDF0, 0x4EEDE8, 0x4EEDE0, 0x409060};
 
 // Compares the patched image with the program file's: every byte either holds what a patch
@@ -78,17 +78,17 @@ constexpr std::uint32_t DX_SLOTS[] = {0x4A1E59, 0x4A1E61, 0x4A1E91, 0x4A1EAA, 0x
 class ImageCheck {
 public:
     ImageCheck()
-        : original_(fakehost::originalImage()),
-          image_(reinterpret_cast<const std::uint8_t*>(IMAGE_START)),
-          claimed_(IMAGE_END - IMAGE_START, false) {
-        if (original_.empty()) {
-            problems_ += "the program file's host image cannot be read\n";
+        : fileImage(fakehost::originalImage()),
+          patchedImage(reinterpret_cast<const std::uint8_t*>(kImageStart)),
+          claimed(kImageEnd - kImageStart, false) {
+        if (fileImage.empty()) {
+            problemText += "the program file's host image cannot be read\n";
         }
     }
 
     void expectBytes(std::uint32_t address, const void* bytes, std::size_t size, const char* what) {
         claim(address, size);
-        if (std::memcmp(image_ + (address - IMAGE_START), bytes, size) != 0) {
+        if (std::memcmp(patchedImage + (address - kImageStart), bytes, size) != 0) {
             report(address, what);
         }
     }
@@ -121,48 +121,48 @@ public:
     }
 
     std::string problems() {
-        if (original_.empty()) {
-            return problems_;
+        if (fileImage.empty()) {
+            return problemText;
         }
-        for (std::uint32_t offset = 0; offset < claimed_.size(); ++offset) {
-            if (!claimed_[offset] && image_[offset] != original_[offset]) {
-                report(IMAGE_START + offset, "an unpatched byte");
+        for (std::uint32_t offset = 0; offset < claimed.size(); ++offset) {
+            if (!claimed[offset] && patchedImage[offset] != fileImage[offset]) {
+                report(kImageStart + offset, "an unpatched byte");
             }
         }
-        return problems_;
+        return problemText;
     }
 
 private:
     std::uint32_t originalWord(std::uint32_t address) const {
         std::uint32_t value = 0;
-        if (!original_.empty()) {
-            std::memcpy(&value, &original_[address - IMAGE_START], sizeof value);
+        if (!fileImage.empty()) {
+            std::memcpy(&value, &fileImage[address - kImageStart], sizeof value);
         }
         return value;
     }
 
     void claim(std::uint32_t address, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
-            claimed_[address - IMAGE_START + i] = true;
+            claimed[address - kImageStart + i] = true;
         }
     }
 
     void report(std::uint32_t address, const char* what) {
-        if (++reports_ > 20) {
+        if (++reportCount > 20) {
             return;
         }
         char line[160];
         std::snprintf(line, sizeof line, "0x%06X holds %08X, expected %s\n",
                       static_cast<unsigned>(address), static_cast<unsigned>(hostWord(address)),
                       what);
-        problems_ += line;
+        problemText += line;
     }
 
-    std::vector<std::uint8_t> original_;
-    const std::uint8_t* image_;
-    std::vector<bool> claimed_;
-    std::string problems_;
-    int reports_ = 0;
+    std::vector<std::uint8_t> fileImage;
+    const std::uint8_t* patchedImage;
+    std::vector<bool> claimed;
+    std::string problemText;
+    int reportCount = 0;
 };
 
 std::string patchProblems(const PatchCase& c) {
@@ -180,15 +180,15 @@ std::string patchProblems(const PatchCase& c) {
     check.expectSet(0x43F619, c.width);
     check.expectSet(0x43F622, c.height);
     for (std::size_t i = 0; i < 9; ++i) {
-        check.expectSet(HEIGHT_SLOTS[i], c.height - 80);
-        check.expectSet(WIDTH_SLOTS[i], c.width);
+        check.expectSet(kHeightSlots[i], c.height - 80);
+        check.expectSet(kWidthSlots[i], c.width);
     }
     const int dx = (c.width - 640) / 2;
     const int dy = (c.height - 480) / 2;
-    for (std::uint32_t address : DY_SLOTS) {
+    for (std::uint32_t address : kDySlots) {
         check.expectAdded(address, dy);
     }
-    for (std::uint32_t address : DX_SLOTS) {
+    for (std::uint32_t address : kDxSlots) {
         check.expectAdded(address, dx);
     }
     check.expectAdded(0x4A1EA2, c.height - 480);
@@ -240,8 +240,8 @@ TEST(CinefixExportTest, TheHostsImportReachesTheAssignment) {
 }
 
 TEST(HostPatchesTest, EachHighresFilePatchesExactlyItsTables) {
-    for (std::size_t i = 0; i < sizeof PATCH_CASES / sizeof PATCH_CASES[0]; ++i) {
-        const PatchCase& c = PATCH_CASES[i];
+    for (std::size_t i = 0; i < sizeof kPatchCases / sizeof kPatchCases[0]; ++i) {
+        const PatchCase& c = kPatchCases[i];
         TempDirectory directory;
         if (c.file != nullptr) {
             directory.write("highres.txt", c.file);
@@ -262,7 +262,7 @@ TEST(PatchedImageChild, MatchesTheCaseAfterLoadAndAfterASecondNotification) {
     if (index == nullptr) {
         GTEST_SKIP() << "started by HostPatchesTest";
     }
-    const PatchCase& c = PATCH_CASES[std::strtoul(index, nullptr, 10)];
+    const PatchCase& c = kPatchCases[std::strtoul(index, nullptr, 10)];
     EXPECT_EQ(patchProblems(c), "") << "after load";
     notifyLoadAgain();
     EXPECT_EQ(patchProblems(c), "") << "after a second load notification";
@@ -353,31 +353,32 @@ HWND findOverlay() {
 // showed when that window appeared, the overlay's black or, when the renderer was quicker
 // than the overlay's first paint, the game beneath.
 bool isBar(std::uint32_t pixel) {
-    return isBlack(pixel) || acceptedOnWine(pixel == fakehost::GAME_PIXEL);
+    return isBlack(pixel) || acceptedOnWine(pixel == fakehost::kGamePixel);
 }
 
 // Watches the screen from a second thread while the host's thread plays the movie; with
 // escape, presses Escape in the game window once the overlay shows.
 class PlaybackWatch {
 public:
-    explicit PlaybackWatch(bool escape = false) : escape_(escape), thread_([this] { watch(); }) {}
+    explicit PlaybackWatch(bool escape = false)
+        : escapeOnceShown(escape), watcher([this] { watch(); }) {}
     ~PlaybackWatch() { finish(); }
     void finish() {
-        done_ = true;
-        if (thread_.joinable()) {
-            thread_.join();
+        done = true;
+        if (watcher.joinable()) {
+            watcher.join();
         }
     }
     // Empty once a screen showed the picture in (0, 128, 1024, 640) and bars around it.
-    const std::string& verdict() const { return verdict_; }
+    const std::string& verdict() const { return verdictText; }
 
 private:
     void watch() {
-        verdict_ = "the overlay never showed the picture";
-        while (!done_) {
+        verdictText = "the overlay never showed the picture";
+        while (!done) {
             HWND overlay = findOverlay();
             if (overlay != nullptr && IsWindowVisible(overlay) && judge(Pixels::ofScreen())) {
-                if (escape_) {
+                if (escapeOnceShown) {
                     PostMessageA(gameWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
                 }
                 return;
@@ -394,18 +395,18 @@ private:
         const auto isRed = [](std::uint32_t pixel) {
             return (pixel >> 16) > 0xA0 && ((pixel >> 8) & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
         };
-        verdict_ = screen.firstMismatch(0, 128, "a bar (top)", isBar) +
-                   screen.firstMismatch(640, 768, "a bar (bottom)", isBar);
+        verdictText = screen.firstMismatch(0, 128, "a bar (top)", isBar) +
+                      screen.firstMismatch(640, 768, "a bar (bottom)", isBar);
         if (screen.count(128, 640, isRed) > 0) {
-            verdict_ += "the cut-off red lines show in the picture";
+            verdictText += "the cut-off red lines show in the picture";
         }
         return true;
     }
 
-    const bool escape_;
-    std::atomic<bool> done_{false};
-    std::string verdict_;
-    std::thread thread_;
+    const bool escapeOnceShown;
+    std::atomic<bool> done{false};
+    std::string verdictText;
+    std::thread watcher;
 };
 
 struct RealPlay {

@@ -29,12 +29,12 @@ LRESULT CALLBACK onMessage(int code, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 OverlayShows::OverlayShows()
-    : hook_(SetWindowsHookExA(WH_CALLWNDPROC, onMessage, nullptr, GetCurrentThreadId())) {
+    : hook(SetWindowsHookExA(WH_CALLWNDPROC, onMessage, nullptr, GetCurrentThreadId())) {
     shows.clear();
 }
 
 OverlayShows::~OverlayShows() {
-    UnhookWindowsHookEx(static_cast<HHOOK>(hook_));
+    UnhookWindowsHookEx(static_cast<HHOOK>(hook));
 }
 
 std::vector<std::string> OverlayShows::seen() const {

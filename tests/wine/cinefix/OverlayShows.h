@@ -15,5 +15,5 @@ public:
     std::vector<std::string> seen() const;
 
 private:
-    void* hook_;
+    void* hook;
 };

@@ -18,10 +18,10 @@ Pixels Pixels::capture(HDC source, int width, int height) {
     if (bitmap != nullptr) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
         if (BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY)) {
-            pixels.width_ = width;
-            pixels.height_ = height;
-            pixels.bits_.resize(static_cast<std::size_t>(width) * height);
-            std::memcpy(pixels.bits_.data(), bits, pixels.bits_.size() * 4);
+            pixels.columns = width;
+            pixels.rows = height;
+            pixels.colours.resize(static_cast<std::size_t>(width) * height);
+            std::memcpy(pixels.colours.data(), bits, pixels.colours.size() * 4);
         }
         SelectObject(memory, previous);
         DeleteObject(bitmap);
@@ -47,13 +47,13 @@ Pixels Pixels::ofScreen() {
 }
 
 std::uint32_t Pixels::at(int x, int y) const {
-    return bits_[static_cast<std::size_t>(y) * width_ + x] & 0xFFFFFF;
+    return colours[static_cast<std::size_t>(y) * columns + x] & 0xFFFFFF;
 }
 
 std::string Pixels::firstMismatch(int top, int bottom, const char* expectation,
                                   const std::function<bool(std::uint32_t)>& test) const {
     for (int y = top; y < bottom; ++y) {
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < columns; ++x) {
             if (!test(at(x, y))) {
                 char text[128];
                 std::snprintf(text, sizeof text, "(%d, %d) is %06X, not %s", x, y,
@@ -68,7 +68,7 @@ std::string Pixels::firstMismatch(int top, int bottom, const char* expectation,
 int Pixels::count(int top, int bottom, const std::function<bool(std::uint32_t)>& test) const {
     int n = 0;
     for (int y = top; y < bottom; ++y) {
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < columns; ++x) {
             n += test(at(x, y)) ? 1 : 0;
         }
     }

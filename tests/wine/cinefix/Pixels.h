@@ -14,9 +14,9 @@ public:
     // The screen as the display shows it (also what the renderer drew).
     static Pixels ofScreen();
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    bool empty() const { return bits_.empty(); }
+    int width() const { return columns; }
+    int height() const { return rows; }
+    bool empty() const { return colours.empty(); }
     // 0xRRGGBB
     std::uint32_t at(int x, int y) const;
 
@@ -27,9 +27,9 @@ public:
 
 private:
     static Pixels capture(HDC source, int width, int height);
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<std::uint32_t> bits_;
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::uint32_t> colours;
 };
 
 bool isBlack(std::uint32_t pixel);

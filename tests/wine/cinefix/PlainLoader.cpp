@@ -10,9 +10,9 @@
 namespace {
 
 #ifdef LOADER_SPANS_HOST_ADDRESSES
-constexpr std::uint32_t SPAN_START = 0x401000;
-constexpr std::uint32_t SPAN_END = 0x5C0000;
-constexpr unsigned char MARK = 0xCC;
+constexpr std::uint32_t kSpanStart = 0x401000;
+constexpr std::uint32_t kSpanEnd = 0x5C0000;
+constexpr unsigned char kMark = 0xCC;
 
 // Where the host has its code and values this image holds only the marker.
 extern "C" __attribute__((naked, section(".himg"))) void markedHostSpan() {
@@ -20,10 +20,10 @@ extern "C" __attribute__((naked, section(".himg"))) void markedHostSpan() {
 }
 
 bool hostAddressesUntouched() {
-    const auto* span = reinterpret_cast<const unsigned char*>(SPAN_START);
-    for (std::uint32_t offset = 0; offset < SPAN_END - SPAN_START; ++offset) {
-        if (span[offset] != MARK) {
-            std::printf("0x%06X was written\n", static_cast<unsigned>(SPAN_START + offset));
+    const auto* span = reinterpret_cast<const unsigned char*>(kSpanStart);
+    for (std::uint32_t offset = 0; offset < kSpanEnd - kSpanStart; ++offset) {
+        if (span[offset] != kMark) {
+            std::printf("0x%06X was written\n", static_cast<unsigned>(kSpanStart + offset));
             return false;
         }
     }

@@ -17,7 +17,7 @@ namespace {
 
 using Turn = ScriptedSession::Turn;
 
-constexpr LONGLONG SECOND = 10000000;
+constexpr LONGLONG kSecond = 10000000;
 
 // The cursor's display count, left as it was.
 int cursorCount() {
@@ -94,7 +94,7 @@ TEST_F(PlaybackTest, APlayedMovieIsMarkedAndTheHostGetsItsRegistersBack) {
 TEST_F(PlaybackTest, CaptionsFollowTheFrameIndexAheadOfThePicture) {
     std::vector<std::string> shown;
     const auto record = [&] { shown.push_back(caption()); };
-    session().script({{0, false, record}, {SECOND, false, record}, {SECOND, true, record}});
+    session().script({{0, false, record}, {kSecond, false, record}, {kSecond, true, record}});
     EXPECT_TRUE(fakehost::hostPlaysMovie("tale0042.mpg"));
 
     const fakehost::SubtitleCalls& calls = fakehost::subtitleCalls();
@@ -135,7 +135,7 @@ TEST_F(PlaybackTest, NoCaptionLookupForASilentCodeTheSwitchOffOrAShortName) {
         fakehost::setSubtitleSwitch(c.switchOn);
         bool silent = false;
         session().script(
-            {{0, false, [&] { silent = playback.subtitlesOff; }}, {SECOND, true, nullptr}});
+            {{0, false, [&] { silent = playback.subtitlesOff; }}, {kSecond, true, nullptr}});
         EXPECT_TRUE(fakehost::hostPlaysMovie(c.name)) << c.name;
         const fakehost::SubtitleCalls& calls = fakehost::subtitleCalls();
         EXPECT_EQ(calls.opens.size(), c.openedCode != nullptr ? 1u : 0u) << c.name;
@@ -150,12 +150,12 @@ TEST_F(PlaybackTest, NoCaptionLookupForASilentCodeTheSwitchOffOrAShortName) {
 
 TEST_F(PlaybackTest, EscapeEndsTheMovieAtOnceAndMarksItPlayed) {
     const auto pressEscape = [] {
-        PostMessageA(game, fakehost::PING, 0, 0);
+        PostMessageA(game, fakehost::kPing, 0, 0);
         PostMessageA(game, WM_KEYDOWN, VK_ESCAPE, 1);
-        PostMessageA(game, fakehost::PING, 0, 0);
+        PostMessageA(game, fakehost::kPing, 0, 0);
     };
     session().script(
-        {{0, false, nullptr}, {SECOND / 2, false, pressEscape}, {SECOND, true, nullptr}});
+        {{0, false, nullptr}, {kSecond / 2, false, pressEscape}, {kSecond, true, nullptr}});
     EXPECT_TRUE(fakehost::hostPlaysMovie("tale0042.mpg"));
     EXPECT_EQ(session().calls(), callsOf({"open", "render", "size", "place", "run", "position",
                                           "completed", "position", "stop", "close"}));
@@ -170,12 +170,12 @@ TEST_F(PlaybackTest, CompletionEndsTheMovieWithTheCursorPinnedMeanwhileAndShownA
     POINT pinned = {};
     bool visibleDuring = false;
     session().script({{0, false, [&] { during = cursorCount(); }},
-                      {SECOND, false,
+                      {kSecond, false,
                        [&] {
                            GetCursorPos(&pinned);
                            visibleDuring = IsWindowVisible(playback.overlay) != FALSE;
                        }},
-                      {2 * SECOND, true, nullptr}});
+                      {2 * kSecond, true, nullptr}});
     EXPECT_TRUE(fakehost::hostPlaysMovie("tale0042.mpg"));
     EXPECT_EQ(during, before - 1) << "hidden while the movie plays";
     EXPECT_EQ(cursorCount(), before) << "shown again after it";
@@ -273,8 +273,8 @@ TEST_F(PlaybackTest, ErasingTheOverlayPaintsItBlackAndAnswersZero) {
 
 TEST_F(PlaybackTest, AQuitRequestEndsTheMovieAndIsLeftForTheHost) {
     session().script({{0, false, nullptr},
-                      {SECOND, false, [] { PostQuitMessage(7); }},
-                      {SECOND, true, nullptr}});
+                      {kSecond, false, [] { PostQuitMessage(7); }},
+                      {kSecond, true, nullptr}});
     EXPECT_TRUE(fakehost::hostPlaysMovie("tale0042.mpg"));
     EXPECT_EQ(session().calls().back(), "close");
     MSG message;
@@ -290,7 +290,7 @@ struct GameWindowCase {
     bool captioned;
 };
 
-const GameWindowCase GAME_WINDOW_CASES[] = {
+const GameWindowCase kGameWindowCases[] = {
     {"borderless popup", WS_POPUP, false},
     {"captioned window", WS_OVERLAPPEDWINDOW, true},
     {"thin border only", WS_POPUP | WS_BORDER, false},
@@ -298,12 +298,12 @@ const GameWindowCase GAME_WINDOW_CASES[] = {
 };
 
 TEST(GameWindowTest, TheOverlayIsAChildCoveringTheGameWindowLessItsCaption) {
-    for (std::size_t i = 0; i < sizeof GAME_WINDOW_CASES / sizeof GAME_WINDOW_CASES[0]; ++i) {
+    for (std::size_t i = 0; i < sizeof kGameWindowCases / sizeof kGameWindowCases[0]; ++i) {
         std::string output;
         EXPECT_EQ(runInFreshProcess("GameWindowChild.*", "CINEFIX_GAME_WINDOW", std::to_string(i),
                                     programDirectory(), output),
                   0u)
-            << GAME_WINDOW_CASES[i].what << "\n"
+            << kGameWindowCases[i].what << "\n"
             << output;
     }
 }
@@ -320,7 +320,7 @@ TEST(GameWindowChild, TheOverlayCoversTheGameWindowLessItsCaption) {
     if (index == nullptr) {
         GTEST_SKIP() << "started by GameWindowTest";
     }
-    const GameWindowCase& c = GAME_WINDOW_CASES[std::strtoul(index, nullptr, 10)];
+    const GameWindowCase& c = kGameWindowCases[std::strtoul(index, nullptr, 10)];
     DebugCapture debug;
     startWithChildOverlay();
     HWND game = fakehost::createGameWindow(800, 600, c.style, {30, 20});
@@ -338,7 +338,7 @@ TEST(GameWindowChild, TheOverlayCoversTheGameWindowLessItsCaption) {
         parent = GetAncestor(playback.overlay, GA_PARENT);
     };
     OverlayShows shows;
-    scriptedSession().script({{0, false, measure}, {SECOND, true, nullptr}});
+    scriptedSession().script({{0, false, measure}, {kSecond, true, nullptr}});
     EXPECT_TRUE(fakehost::hostPlaysMovie("tale0042.mpg"));
 
     const int captionHeight = GetSystemMetrics(SM_CYCAPTION);
@@ -419,9 +419,9 @@ std::string overlayProblems(const OverlayLayout& layout) {
     };
     // Caption changes repaint the overlay by themselves; frame 42 has no caption.
     scriptedSession().script({{0, false, nullptr},
-                              {SECOND, false, [&] { check("frame 12 shown", captioned); }},
-                              {2 * SECOND, false, [&] { check("frame 27 shown", captioned); }},
-                              {2 * SECOND, true, [&] { check("no caption", blankBand); }}},
+                              {kSecond, false, [&] { check("frame 12 shown", captioned); }},
+                              {2 * kSecond, false, [&] { check("frame 27 shown", captioned); }},
+                              {2 * kSecond, true, [&] { check("no caption", blankBand); }}},
                              704, 608);
     if (!fakehost::hostPlaysMovie("wide0042.mpg")) {
         problems += "the captioned movie was not played\n";
@@ -431,7 +431,7 @@ std::string overlayProblems(const OverlayLayout& layout) {
         RedrawWindow(playback.overlay, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         check("without captions", noBand);
     };
-    scriptedSession().script({{0, false, nullptr}, {SECOND, true, repaintAndCheck}}, 704, 608);
+    scriptedSession().script({{0, false, nullptr}, {kSecond, true, repaintAndCheck}}, 704, 608);
     if (!fakehost::hostPlaysMovie("mute0000.mpg")) {
         problems += "the silent movie was not played\n";
     }
@@ -446,7 +446,7 @@ std::string overlayProblems(const OverlayLayout& layout) {
     return problems;
 }
 
-const OverlayLayout OVERLAY_LAYOUTS[] = {{1024, 768, 35, 733, 640}, {800, 600, 27, 573, 500}};
+const OverlayLayout kOverlayLayouts[] = {{1024, 768, 35, 733, 640}, {800, 600, 27, 573, 500}};
 
 TEST(OverlayTest, ShowsBarsPictureAndCaptionBandAtEachSize) {
     for (std::size_t i = 0; i < 2; ++i) {
@@ -465,7 +465,7 @@ TEST(OverlayChild, ShowsBarsPictureAndCaptionBand) {
     if (index == nullptr) {
         GTEST_SKIP() << "started by OverlayTest";
     }
-    const OverlayLayout& layout = OVERLAY_LAYOUTS[std::strtoul(index, nullptr, 10)];
+    const OverlayLayout& layout = kOverlayLayouts[std::strtoul(index, nullptr, 10)];
     startWithChildOverlay();
     ASSERT_NE(fakehost::createGameWindow(layout.width, layout.height), nullptr);
     TempDirectory movies;

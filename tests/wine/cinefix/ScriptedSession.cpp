@@ -3,61 +3,62 @@
 
 void ScriptedSession::script(std::vector<Turn> turns, LONG nativeWidth, LONG nativeHeight,
                              bool opens, bool renders) {
-    turns_ = std::move(turns);
-    turn_ = 0;
-    nativeWidth_ = nativeWidth;
-    nativeHeight_ = nativeHeight;
-    opens_ = opens;
-    renders_ = renders;
-    calls_.clear();
-    renderedPath_.clear();
-    source_ = {};
-    destination_ = {};
+    scriptedTurns = std::move(turns);
+    turnsTaken = 0;
+    videoWidth = nativeWidth;
+    videoHeight = nativeHeight;
+    openSucceeds = opens;
+    renderSucceeds = renders;
+    callLog.clear();
+    lastRenderedPath.clear();
+    placedSource = {};
+    placedDestination = {};
 }
 
 // The turn of the last position read; a movie read beyond its script ends there, so that a
 // wrong script cannot keep the loop running.
 const ScriptedSession::Turn& ScriptedSession::currentTurn() const {
     static const Turn finished = {0, true, nullptr};
-    return turn_ > 0 && turn_ <= turns_.size() ? turns_[turn_ - 1] : finished;
+    return turnsTaken > 0 && turnsTaken <= scriptedTurns.size() ? scriptedTurns[turnsTaken - 1]
+                                                                : finished;
 }
 
 bool ScriptedSession::open(HWND) {
-    calls_.push_back("open");
-    return opens_;
+    callLog.push_back("open");
+    return openSucceeds;
 }
 
 bool ScriptedSession::render(const WCHAR* path) {
-    calls_.push_back("render");
-    renderedPath_ = path;
-    return renders_;
+    callLog.push_back("render");
+    lastRenderedPath = path;
+    return renderSucceeds;
 }
 
 bool ScriptedSession::nativeVideoSize(LONG& width, LONG& height) {
-    calls_.push_back("size");
-    width = nativeWidth_;
-    height = nativeHeight_;
+    callLog.push_back("size");
+    width = videoWidth;
+    height = videoHeight;
     return true;
 }
 
 void ScriptedSession::place(const RECT& source, const RECT& destination, HWND) {
-    calls_.push_back("place");
-    source_ = source;
-    destination_ = destination;
+    callLog.push_back("place");
+    placedSource = source;
+    placedDestination = destination;
 }
 
 void ScriptedSession::run() {
-    calls_.push_back("run");
+    callLog.push_back("run");
 }
 
 LONGLONG ScriptedSession::position() {
-    calls_.push_back("position");
-    if (turn_ >= turns_.size()) {
-        calls_.push_back("beyond the script");
-        turn_ = turns_.size() + 1;
+    callLog.push_back("position");
+    if (turnsTaken >= scriptedTurns.size()) {
+        callLog.push_back("beyond the script");
+        turnsTaken = scriptedTurns.size() + 1;
         return 0;
     }
-    const Turn& turn = turns_[turn_++];
+    const Turn& turn = scriptedTurns[turnsTaken++];
     if (turn.action) {
         turn.action();
     }
@@ -65,22 +66,22 @@ LONGLONG ScriptedSession::position() {
 }
 
 bool ScriptedSession::completed() {
-    calls_.push_back("completed");
+    callLog.push_back("completed");
     return currentTurn().complete;
 }
 
 void ScriptedSession::repaint(HWND, HDC dc) {
-    HBRUSH picture = CreateSolidBrush(PICTURE_COLOUR);
-    FillRect(dc, &destination_, picture);
+    HBRUSH picture = CreateSolidBrush(kPictureColour);
+    FillRect(dc, &placedDestination, picture);
     DeleteObject(picture);
 }
 
 void ScriptedSession::stop() {
-    calls_.push_back("stop");
+    callLog.push_back("stop");
 }
 
 void ScriptedSession::close() {
-    calls_.push_back("close");
+    callLog.push_back("close");
 }
 
 ScriptedSession& scriptedSession() {

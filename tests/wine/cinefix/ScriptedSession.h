@@ -21,12 +21,12 @@ public:
     void script(std::vector<Turn> turns, LONG nativeWidth = 704, LONG nativeHeight = 480,
                 bool opens = true, bool renders = true);
 
-    const std::vector<std::string>& calls() const { return calls_; }
-    const std::wstring& renderedPath() const { return renderedPath_; }
-    const RECT& source() const { return source_; }
-    const RECT& destination() const { return destination_; }
+    const std::vector<std::string>& calls() const { return callLog; }
+    const std::wstring& renderedPath() const { return lastRenderedPath; }
+    const RECT& source() const { return placedSource; }
+    const RECT& destination() const { return placedDestination; }
     // What the stand-in renderer fills the picture with when asked to repaint.
-    static constexpr COLORREF PICTURE_COLOUR = RGB(0, 160, 0);
+    static constexpr COLORREF kPictureColour = RGB(0, 160, 0);
 
     bool open(HWND overlay) override;
     bool render(const WCHAR* path) override;
@@ -42,16 +42,16 @@ public:
 private:
     const Turn& currentTurn() const;
 
-    std::vector<Turn> turns_;
-    std::size_t turn_ = 0;
-    LONG nativeWidth_ = 0;
-    LONG nativeHeight_ = 0;
-    bool opens_ = true;
-    bool renders_ = true;
-    std::vector<std::string> calls_;
-    std::wstring renderedPath_;
-    RECT source_ = {};
-    RECT destination_ = {};
+    std::vector<Turn> scriptedTurns;
+    std::size_t turnsTaken = 0;
+    LONG videoWidth = 0;
+    LONG videoHeight = 0;
+    bool openSucceeds = true;
+    bool renderSucceeds = true;
+    std::vector<std::string> callLog;
+    std::wstring lastRenderedPath;
+    RECT placedSource = {};
+    RECT placedDestination = {};
 };
 
 ScriptedSession& scriptedSession();

@@ -10,25 +10,25 @@ TempDirectory::TempDirectory() {
     char name[MAX_PATH];
     std::snprintf(name, sizeof name, "%scinefix-%lu-%d\\", base, GetCurrentProcessId(), ++serial);
     CreateDirectoryA(name, nullptr);
-    path_ = name;
+    directoryPath = name;
 }
 
 TempDirectory::~TempDirectory() {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path_ + "*").c_str(), &found);
+    HANDLE search = FindFirstFileA((directoryPath + "*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-                DeleteFileA((path_ + found.cFileName).c_str());
+                DeleteFileA((directoryPath + found.cFileName).c_str());
             }
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path_.c_str());
+    RemoveDirectoryA(directoryPath.c_str());
 }
 
 void TempDirectory::write(const std::string& name, const std::string& contents) const {
-    std::FILE* file = std::fopen((path_ + name).c_str(), "wb");
+    std::FILE* file = std::fopen((directoryPath + name).c_str(), "wb");
     if (file != nullptr) {
         std::fwrite(contents.data(), 1, contents.size(), file);
         std::fclose(file);
@@ -36,7 +36,7 @@ void TempDirectory::write(const std::string& name, const std::string& contents) 
 }
 
 void TempDirectory::remove(const std::string& name) const {
-    DeleteFileA((path_ + name).c_str());
+    DeleteFileA((directoryPath + name).c_str());
 }
 
 std::string programDirectory() {

@@ -13,12 +13,12 @@ public:
     TempDirectory& operator=(const TempDirectory&) = delete;
 
     // The directory with a trailing backslash.
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return directoryPath; }
     void write(const std::string& name, const std::string& contents) const;
     void remove(const std::string& name) const;
 
 private:
-    std::string path_;
+    std::string directoryPath;
 };
 
 // The directory of this test program, with a trailing backslash.
