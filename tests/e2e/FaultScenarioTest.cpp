@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kDialog = "#32770";
 constexpr DWORD kInstallLimitMs = 180000;
 constexpr const char* kOutside = "C:\\OtherGame\\";
 constexpr const char* kCd = "D:\\";
@@ -154,8 +153,8 @@ protected:
             return played;
         }
         driver::clickControl(main, IDC_INSTALL_PLAY);
-        HWND installGame =
-            driver::waitForWindow(launcher.id(), kDialog, text(TEXT_INSTALL_GAME_TITLE).c_str());
+        HWND installGame = driver::waitForWindow(launcher.id(), driver::kDialogClass,
+                                                 text(TEXT_INSTALL_GAME_TITLE).c_str());
         EXPECT_NE(installGame, nullptr) << "no Install Game dialog";
         if (installGame == nullptr) {
             return played;
@@ -176,7 +175,7 @@ protected:
     bool typeFolder(Program& launcher, HWND installGame, const std::string& folder,
                     Played& played) {
         driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
-        HWND change = driver::waitForWindow(launcher.id(), kDialog,
+        HWND change = driver::waitForWindow(launcher.id(), driver::kDialogClass,
                                             text(TEXT_CHANGE_DIRECTORY_TITLE).c_str());
         EXPECT_NE(change, nullptr) << "no Change the Install Directory dialog";
         if (change == nullptr) {
@@ -299,8 +298,8 @@ TEST_F(FaultScenario, ALauncherKilledMidCopyInstallsWhenStartedAgain) {
         HWND main = mainWindow(launcher);
         ASSERT_NE(main, nullptr);
         driver::clickControl(main, IDC_INSTALL_PLAY);
-        HWND installGame =
-            driver::waitForWindow(launcher.id(), kDialog, text(TEXT_INSTALL_GAME_TITLE).c_str());
+        HWND installGame = driver::waitForWindow(launcher.id(), driver::kDialogClass,
+                                                 text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr);
         driver::clickControl(installGame, IDC_INSTALL);
         std::vector<driver::MessageBoxSeen> question;
@@ -404,8 +403,8 @@ TEST_F(FaultScenario, FiftyLaunchersStartedAtOnceShowOneMainWindow) {
         if (code == 0u) {
             ++ended;
         } else if (code == STILL_ACTIVE &&
-                   driver::waitForWindow(launcher.id(), kDialog, text(TEXT_LAUNCHER_TITLE).c_str(),
-                                         0) != nullptr) {
+                   driver::waitForWindow(launcher.id(), driver::kDialogClass,
+                                         text(TEXT_LAUNCHER_TITLE).c_str(), 0) != nullptr) {
             ++withMainWindow;
             survivor = &launcher;
         } else {

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kDialog = "#32770";
 const std::string kGroupFolder = shellProgramGroup();
 const std::string kKelvaneFolder = shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane\\";
 const std::string kDesktopLink = shellDesktopLink();
@@ -86,12 +85,12 @@ protected:
         ASSERT_NE(window, nullptr);
         driver::clickControl(window, IDC_INSTALL_PLAY);
 
-        HWND installGame =
-            driver::waitForWindow(launcher.id(), kDialog, text(TEXT_INSTALL_GAME_TITLE).c_str());
+        HWND installGame = driver::waitForWindow(launcher.id(), driver::kDialogClass,
+                                                 text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr) << "no Install Game dialog";
         screenshot(installGame, "install-game");
         driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
-        HWND change = driver::waitForWindow(launcher.id(), kDialog,
+        HWND change = driver::waitForWindow(launcher.id(), driver::kDialogClass,
                                             text(TEXT_CHANGE_DIRECTORY_TITLE).c_str());
         ASSERT_NE(change, nullptr) << "no Change the Install Directory dialog";
         const std::string typed = installFolder().substr(0, installFolder().size() - 1);
@@ -481,8 +480,8 @@ TEST_F(InstallScenario, ACommandLineNotStartingWithALetterChangesNothing) {
         HWND window = startWithMainWindow(launcher, arguments);
         ASSERT_NE(window, nullptr);
         driver::clickControl(window, IDC_INSTALL_PLAY);
-        HWND installGame =
-            driver::waitForWindow(launcher.id(), kDialog, text(TEXT_INSTALL_GAME_TITLE).c_str());
+        HWND installGame = driver::waitForWindow(launcher.id(), driver::kDialogClass,
+                                                 text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr) << arguments;
         driver::clickControl(installGame, IDCANCEL);
         driver::MessageBoxSeen box;

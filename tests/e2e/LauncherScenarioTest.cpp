@@ -3,6 +3,7 @@
 #include "Misc.h"
 #include "RegGame.h"
 #include "Scenario.h"
+#include "StoredValues.h"
 #include "TextIds.h"
 #include "Version.h"
 #include "resource.h"
@@ -119,7 +120,7 @@ TEST_F(LauncherScenario, TheDirectXGateComparesVersionNumbers) {
         DirectXVersion installed(c.version);
         Program launcher;
         startLauncher(launcher);
-        HWND window = driver::waitForWindow(launcher.id(), "#32770", nullptr);
+        HWND window = driver::waitForWindow(launcher.id(), driver::kDialogClass, nullptr);
         ASSERT_NE(window, nullptr) << (c.version ? c.version : "no version");
         const std::string title = driver::windowText(window);
         if (c.mainWindow) {
@@ -172,7 +173,8 @@ TEST_F(LauncherScenario, TheNoticeOpensTheWebSiteAndEnds) {
     ScopedEnvironment recordTo("STARLANCE_RECORD", record);
     Program launcher;
     startLauncher(launcher);
-    HWND notice = driver::waitForWindow(launcher.id(), "#32770", text(TEXT_NOTICE_TITLE).c_str());
+    HWND notice =
+        driver::waitForWindow(launcher.id(), driver::kDialogClass, text(TEXT_NOTICE_TITLE).c_str());
     ASSERT_NE(notice, nullptr);
     driver::clickControl(notice, IDOK);
     EXPECT_EQ(launcher.waitForExit(), 0u);
@@ -255,7 +257,7 @@ TEST_F(LauncherScenario, WithoutTheTextTableTheCancelledCdPromptEndsTheLauncher)
     ASSERT_TRUE(DeleteFileA((productFolder() + "install.iff").c_str()));
     Program launcher;
     startLauncher(launcher);
-    HWND prompt = driver::waitForWindow(launcher.id(), "#32770", nullptr);
+    HWND prompt = driver::waitForWindow(launcher.id(), driver::kDialogClass, nullptr);
     ASSERT_NE(prompt, nullptr) << "no window at all";
     EXPECT_EQ(driver::windowText(prompt), "SL: Farreach CD-ROM #1");
     driver::clickControl(prompt, IDCANCEL);
@@ -274,7 +276,8 @@ TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
     HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_SELECT_VIDEO);
-    HWND dialog = driver::waitForWindow(launcher.id(), "#32770", text(TEXT_VIDEO_TITLE).c_str());
+    HWND dialog =
+        driver::waitForWindow(launcher.id(), driver::kDialogClass, text(TEXT_VIDEO_TITLE).c_str());
     ASSERT_NE(dialog, nullptr) << "no Video Card Selection dialog";
     screenshot(dialog, "video-card");
     HWND list = GetDlgItem(dialog, IDC_VIDEO_CARD);
@@ -288,24 +291,10 @@ TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
     ASSERT_TRUE(RegGame::load());
     EXPECT_STREQ(RegGame::videoCardDescription(), "Test Accelerator");
     EXPECT_EQ(RegGame::videoCardNumber(), 9);
-    struct Stored {
-        const char* name;
-        DWORD value;
-    };
-    HKEY key;
     char path[kRegGamePathCapacity];
     RegGame::keyPath(path, sizeof path);
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key), 0);
-    for (const Stored& stored :
-         {Stored{"Video Card Major Version:", 3}, Stored{"Video Card Minor Version:", 2}}) {
-        DWORD value = 0, size = sizeof value;
-        EXPECT_EQ(RegQueryValueExA(key, stored.name, nullptr, nullptr,
-                                   reinterpret_cast<BYTE*>(&value), &size),
-                  0)
-            << stored.name;
-        EXPECT_EQ(value, stored.value) << stored.name;
-    }
-    RegCloseKey(key);
+    EXPECT_EQ(storedNumber(path, "Video Card Major Version:"), 3);
+    EXPECT_EQ(storedNumber(path, "Video Card Minor Version:"), 2);
 }
 
 } // namespace

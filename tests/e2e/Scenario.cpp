@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kDialogClass = "#32770";
 constexpr DWORD kLeftoverWaitMs = 15000;
 constexpr DWORD kPollMs = 20;
 int scenarioNumber = 0;
@@ -144,7 +143,7 @@ void Scenario::startLauncher(Program& launcher, const std::string& arguments) {
 }
 
 HWND Scenario::mainWindow(const Program& launcher) {
-    HWND window = driver::waitForWindow(launcher.id(), kDialogClass, text(70).c_str());
+    HWND window = driver::waitForWindow(launcher.id(), driver::kDialogClass, text(70).c_str());
     EXPECT_NE(window, nullptr) << "the launcher's main window did not appear";
     return window;
 }

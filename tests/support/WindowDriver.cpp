@@ -7,7 +7,6 @@ namespace driver {
 namespace {
 
 constexpr DWORD kPollMs = 20;
-constexpr const char* kDialogClass = "#32770";
 
 struct WindowQuery {
     DWORD processId;

@@ -7,6 +7,8 @@
 namespace driver {
 
 constexpr DWORD kDefaultWaitMs = 15000;
+// The window class of every dialog and message box.
+constexpr const char* kDialogClass = "#32770";
 constexpr int kMessageBoxTextId = 0xFFFF;
 
 // A visible top-level window of the process whose class and caption match

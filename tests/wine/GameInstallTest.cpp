@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr const char* kDialogClass = "#32770";
 constexpr const char* kGameKey = "Software\\Kelvane\\Starlance Dark Tide";
 constexpr const char* kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
@@ -87,7 +86,8 @@ public:
         return dialog;
     }
     HWND waitFor(TextId caption) {
-        return driver::waitForWindow(GetCurrentProcessId(), kDialogClass, translate(caption));
+        return driver::waitForWindow(GetCurrentProcessId(), driver::kDialogClass,
+                                     translate(caption));
     }
     void answer(TextId caption, int button) { answer(translate(caption), button); }
     void answer(const char* caption, int button) {
@@ -483,7 +483,7 @@ TEST_F(GameInstallTest, AGameThatCannotBeCopiedWholeIsNotInstalled) {
     EXPECT_EQ(seen.screenshots, 1);
     EXPECT_TRUE(seen.mainWindowHiddenDuringCopy);
     EXPECT_TRUE(IsWindowVisible(mainWindow));
-    EXPECT_FALSE(driver::waitForWindow(GetCurrentProcessId(), kDialogClass,
+    EXPECT_FALSE(driver::waitForWindow(GetCurrentProcessId(), driver::kDialogClass,
                                        translate(TEXT_PROGRESS_INSTALLING), 0));
     // What was copied before the failure is taken back, and the source keeps every file.
     EXPECT_EQ(GetFileAttributesA("C:\\Games\\Dark Tide\\data.tre"), INVALID_FILE_ATTRIBUTES);

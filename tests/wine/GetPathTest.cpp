@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr const char* kDialogClass = "#32770";
-
 // What the user saw: the dialog's texts and every box, in order.
 struct Session {
     HWND dialog = nullptr;
@@ -38,7 +36,7 @@ public:
     explicit User(Session& session) : dialogSession(session) {}
 
     bool openDialog() {
-        dialogSession.dialog = driver::waitForWindow(GetCurrentProcessId(), kDialogClass,
+        dialogSession.dialog = driver::waitForWindow(GetCurrentProcessId(), driver::kDialogClass,
                                                      translate(TEXT_CHANGE_DIRECTORY_TITLE));
         if (dialogSession.dialog == nullptr) {
             return false;

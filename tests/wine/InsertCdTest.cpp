@@ -259,7 +259,7 @@ void checkDialog(HWND dialog) {
 }
 
 HWND waitForDialog(DWORD process) {
-    return driver::waitForWindow(process, "#32770", kDialogCaption);
+    return driver::waitForWindow(process, driver::kDialogClass, kDialogCaption);
 }
 
 TEST_F(InsertCdTest, WithoutADiscTheDialogAsksAgainUntilCancel) {

@@ -260,7 +260,7 @@ protected:
     static void runLauncher(const char* library, const std::function<void(HWND)>& user) {
         ASSERT_TRUE(useTemplates(library)) << library;
         std::thread player([&user] {
-            HWND main = driver::waitForWindow(GetCurrentProcessId(), "#32770",
+            HWND main = driver::waitForWindow(GetCurrentProcessId(), driver::kDialogClass,
                                               translate(TEXT_LAUNCHER_TITLE));
             ASSERT_NE(main, nullptr) << "the main window did not open";
             settle(main);

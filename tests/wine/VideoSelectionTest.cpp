@@ -93,8 +93,8 @@ protected:
     // Opens the window on this thread while user plays the user on another; user must close it.
     static void runDialog(const std::function<void(HWND)>& user) {
         std::thread player([&user] {
-            HWND dialog =
-                driver::waitForWindow(GetCurrentProcessId(), "#32770", translate(TEXT_VIDEO_TITLE));
+            HWND dialog = driver::waitForWindow(GetCurrentProcessId(), driver::kDialogClass,
+                                                translate(TEXT_VIDEO_TITLE));
             ASSERT_NE(dialog, nullptr) << "the Video Card Selection window did not open";
             user(dialog);
         });
