@@ -137,21 +137,35 @@ int timeFirstWindow(const char* folder, const std::string& command) {
     return 0;
 }
 
-// What Game::install does around copy pass 1, without its dialogs: the texts, the script with
-// its sizes measured, the progress window, and the copy (sources kept, as from a CD).
+// Stands for the launcher's main window, open while it installs: the display is connected and
+// the progress window has its owner before the clock starts.
+HWND openMainWindow() {
+    HWND window = CreateWindowExA(0, "STATIC", "bench", WS_POPUP | WS_VISIBLE, 0, 0, 64, 64,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    UpdateWindow(window);
+    return window;
+}
+
+// What Game::install does around copy pass 1, without its dialogs: the script with its sizes
+// measured, the progress window, and the copy (sources kept, as from a CD). Prints how long
+// that took: the texts are loaded and the main window is open before, as in the launcher.
 int installCopy(const char* script, const char* source, const char* target) {
     if (!loadTranslations()) {
         std::fprintf(stderr, "bench: no install.iff in the working folder\n");
         return 2;
     }
     std::strcpy(RegGame::sourcePath(), source);
+    HWND mainWindow = openMainWindow();
+    const LARGE_INTEGER start = now();
     ConfigParser parser;
     parser.load(script, true, true);
-    PB::run(GetModuleHandleA(nullptr), nullptr);
+    PB::run(GetModuleHandleA(nullptr), mainWindow);
     PB::setRange(0, parser.getCount());
     std::int32_t filesDone = 0;
     const bool copied = parser.copyAll(source, target, &filesDone, false);
     PB::close();
+    std::printf("%.4f\n", secondsSince(start));
+    DestroyWindow(mainWindow);
     parser.clear();
     freeTranslations();
     return copied ? 0 : 1;
