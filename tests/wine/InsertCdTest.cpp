@@ -3,6 +3,7 @@
 #include "BoxRecorder.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
+#include "PrefixDrives.h"
 #include "RegGame.h"
 #include "Screenshot.h"
 #include "StoredValues.h"
@@ -30,14 +31,6 @@ constexpr const char* kGameKey = "Software\\Kelvane\\Starlance Dark Tide";
 constexpr const char* kFileName = "install.iff";
 constexpr const char* kDialogCaption = "SL: Farreach CD-ROM #1";
 constexpr const char* kDrives = "efg";
-
-// The folder behind drive letter, reached through the Unix root so that a CD-ROM can be
-// filled.
-std::string driveFolder(char letter) {
-    const char* drives = std::getenv("STARLANCE_CD_DRIVES");
-    return std::string(drives != nullptr ? drives : "(STARLANCE_CD_DRIVES unset)") + "\\" + letter +
-           "\\";
-}
 
 void putFile(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
