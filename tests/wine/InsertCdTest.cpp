@@ -1,6 +1,7 @@
 // The Insert-CD search and dialog on a prefix whose e: and f: are CD-ROM drives and g: a hard disk.
 #include "InsertCd.h"
 #include "BoxRecorder.h"
+#include "GdiRecorder.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
 #include "PrefixDrives.h"
@@ -279,6 +280,59 @@ TEST_F(InsertCdTest, WithoutADiscTheDialogAsksAgainUntilCancel) {
     EXPECT_STREQ(path, "");
     EXPECT_STREQ(RegGame::sourcePath(), "D:\\");
     EXPECT_EQ(storedText(kGameKey, "Installed From:"), kStoredAbsent);
+}
+
+// After another window changed the palette each picture realises its own in its window; the
+// window that changed it realises nothing, and a change by the dialog itself asks for nothing.
+// Asked for its palette, each picture realises it at its next paint.
+TEST_F(InsertCdTest, EveryPictureRealisesItsPaletteOnAChangeElsewhereAndOnRequest) {
+    setSourcePath("D:\\");
+    search([](DWORD process) {
+        HWND dialog = waitForDialog(process);
+        ASSERT_NE(dialog, nullptr);
+        HWND picture = GetDlgItem(dialog, IDC_INSERT_CD_PICTURE);
+        HWND ok = GetDlgItem(dialog, IDOK);
+        {
+            GdiRecorder gdi(
+                {{picture, "picture"}, {ok, "ok"}, {GetDlgItem(dialog, IDCANCEL), "cancel"}});
+            GdiRecorder::answerRealize(3);
+            const auto realisedIn = [](const Lines& windows) {
+                Lines calls;
+                for (const std::string& window : windows) {
+                    for (const char* call :
+                         {"GetDC ", "select ", "realize ", "update ", "ReleaseDC "}) {
+                        calls.push_back(call + window + (call[0] == 's' ? " foreground" : ""));
+                    }
+                }
+                return calls;
+            };
+            const struct {
+                const char* changer;
+                HWND window;
+                Lines calls;
+            } cases[] = {
+                {"elsewhere", GetDesktopWindow(), realisedIn({"picture", "ok", "cancel"})},
+                {"the OK picture", ok, realisedIn({"picture", "cancel"})},
+                {"the dialog", dialog, {}},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string("changed by ") + c.changer);
+                GdiRecorder::clear();
+                SendMessageA(dialog, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(c.window), 0);
+                EXPECT_EQ(GdiRecorder::sentCalls(), c.calls);
+            }
+            // Asked for its palette, the dialog repaints and every picture realises at its paint.
+            GdiRecorder::clear();
+            SendMessageA(dialog, WM_QUERYNEWPALETTE, 0, 0);
+            for (const std::string window : {"picture", "ok", "cancel"}) {
+                Lines paint = GdiRecorder::callsUntil("stretch " + window, window);
+                ASSERT_EQ(paint.size(), 3u) << window;
+                paint.pop_back();
+                EXPECT_EQ(paint, (Lines{"select " + window + " foreground", "realize " + window}));
+            }
+        }
+        driver::clickControl(dialog, IDCANCEL);
+    });
 }
 
 TEST_F(InsertCdTest, TheSearchNeverLetsTheSystemAskForADisk) {
