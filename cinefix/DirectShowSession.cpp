@@ -23,13 +23,13 @@ template <typename Interface> HRESULT keepOnSuccess(HRESULT result, ComPtr<Inter
 
 template <typename Interface>
 HRESULT create(REFCLSID classId, DWORD context, REFIID interfaceId, ComPtr<Interface>& pointer) {
-    return keepOnSuccess(CoCreateInstance(classId, nullptr, context, interfaceId, pointer.out()),
+    return keepOnSuccess(CoCreateInstance(classId, nullptr, context, interfaceId, pointer.put()),
                          pointer);
 }
 
 template <typename Interface>
 HRESULT query(IUnknown* object, REFIID interfaceId, ComPtr<Interface>& pointer) {
-    return keepOnSuccess(object->QueryInterface(interfaceId, pointer.out()), pointer);
+    return keepOnSuccess(object->QueryInterface(interfaceId, pointer.put()), pointer);
 }
 
 // A failed step's text names its result.

@@ -15,7 +15,7 @@ public:
     explicit operator bool() const { return pointer != nullptr; }
 
     // Where a call hands out its reference; the one held so far is released first.
-    void** out() {
+    void** put() {
         reset();
         return reinterpret_cast<void**>(&pointer);
     }

@@ -79,16 +79,33 @@ TEST_F(ProgressTest, BothBoundsOfTheRangeAre16Bits) {
     PB::close();
 }
 
-// Every position the bar is given, in order.
-std::vector<WPARAM> barPositions;
-WNDPROC barProcedure = nullptr;
-
-LRESULT CALLBACK recordPosition(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == PBM_SETPOS) {
-        barPositions.push_back(wParam);
+// While it lives, every position the bar of window is given, in order.
+class BarPositions {
+public:
+    explicit BarPositions(HWND window) : bar(GetDlgItem(window, IDC_PROGRESS_BAR)) {
+        positions.clear();
+        barProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record)));
     }
-    return CallWindowProcA(barProcedure, bar, message, wParam, lParam);
-}
+    BarPositions(const BarPositions&) = delete;
+    BarPositions& operator=(const BarPositions&) = delete;
+    ~BarPositions() {
+        SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(barProcedure));
+    }
+
+    static inline std::vector<WPARAM> positions;
+
+private:
+    static LRESULT CALLBACK record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == PBM_SETPOS) {
+            positions.push_back(wParam);
+        }
+        return CallWindowProcA(barProcedure, window, message, wParam, lParam);
+    }
+
+    HWND bar;
+    static inline WNDPROC barProcedure = nullptr;
+};
 
 // However seldom the copy redraws the window, it ends showing the last file and the full bar.
 TEST_F(ProgressTest, CopyingEndsWithTheLastFileAndTheFullBar) {
@@ -104,20 +121,18 @@ TEST_F(ProgressTest, CopyingEndsWithTheLastFileAndTheFullBar) {
     HWND window = PB::run(GetModuleHandleA(nullptr), HwndStack::top());
     ASSERT_NE(window, nullptr);
     PB::setRange(0, 5);
-    HWND bar = GetDlgItem(window, IDC_PROGRESS_BAR);
-    barPositions.clear();
-    barProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordPosition)));
     std::int32_t filesDone = 2;
-    EXPECT_TRUE(
-        parser.copyAll(tree.path("cd\\").c_str(), tree.path("game\\").c_str(), &filesDone, false));
-    SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(barProcedure));
-
+    {
+        const BarPositions bar(window);
+        EXPECT_TRUE(parser.copyAll(tree.path("cd\\").c_str(), tree.path("game\\").c_str(),
+                                   &filesDone, false));
+    }
+    const std::vector<WPARAM>& positions = BarPositions::positions;
     EXPECT_EQ(filesDone, 5);
-    ASSERT_FALSE(barPositions.empty());
-    EXPECT_EQ(barPositions.front(), 2u);
-    EXPECT_EQ(barPositions.back(), 5u);
-    EXPECT_TRUE(std::is_sorted(barPositions.begin(), barPositions.end()));
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.front(), 2u);
+    EXPECT_EQ(positions.back(), 5u);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_EQ(driver::controlText(window, IDC_PROGRESS_FILE), "Movies\\c.dat");
     PB::close();
 }
@@ -137,15 +152,12 @@ TEST_F(ProgressTest, DeletingAScriptAdvancesTheBarByEachFilesSize) {
 
     HWND window = PB::run(GetModuleHandleA(nullptr), HwndStack::top());
     ASSERT_NE(window, nullptr);
-    HWND bar = GetDlgItem(window, IDC_PROGRESS_BAR);
-    barPositions.clear();
-    barProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordPosition)));
-    EXPECT_TRUE(parser.deleteAll(tree.path("game\\").c_str()));
-    SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(barProcedure));
-
-    EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 10);
-    EXPECT_EQ(barPositions, (std::vector<WPARAM>{3, 8, 10}));
+    {
+        const BarPositions bar(window);
+        EXPECT_TRUE(parser.deleteAll(tree.path("game\\").c_str()));
+    }
+    EXPECT_EQ(SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_GETRANGE, FALSE, 0), 10);
+    EXPECT_EQ(BarPositions::positions, (std::vector<WPARAM>{3, 8, 10}));
     EXPECT_EQ(driver::controlText(window, IDC_PROGRESS_FILE), "c.dat");
     EXPECT_FALSE(tree.exists("game\\movies"));
     PB::close();

@@ -40,8 +40,8 @@ TEST(ScopedTest, AComPointerReleasesEachReferenceOnce) {
              holder.reset();
          },
          1, 1, 0},
-        {"filled again through out",
-         [](ComPtr<Counted>& holder, Counted& next) { *holder.out() = &next; }, 1, 1, 1},
+        {"filled again through put",
+         [](ComPtr<Counted>& holder, Counted& next) { *holder.put() = &next; }, 1, 1, 1},
         {"detached", [](ComPtr<Counted>& holder, Counted&) { EXPECT_NE(holder.detach(), nullptr); },
          0, 0, 0},
     };
@@ -50,7 +50,7 @@ TEST(ScopedTest, AComPointerReleasesEachReferenceOnce) {
         Counted next;
         {
             ComPtr<Counted> holder;
-            *holder.out() = &first;
+            *holder.put() = &first;
             ASSERT_EQ(holder.get(), &first) << c.name;
             c.action(holder, next);
             EXPECT_EQ(first.released, c.releasedByAction) << c.name;
