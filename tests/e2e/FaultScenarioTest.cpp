@@ -62,18 +62,36 @@ void writeFile(const std::string& path, const std::string& text) {
 // Waits for a message box of the process and answers it as a player who wants the game would
 // (Yes, else OK); false when none came within timeoutMs.
 bool answerNextBox(DWORD processId, std::vector<driver::MessageBoxSeen>& boxes, DWORD timeoutMs) {
-    HWND box = driver::waitForMessageBox(processId, timeoutMs);
-    if (box == nullptr) {
+    driver::MessageBoxSeen seen;
+    seen.window = driver::waitForMessageBox(processId, timeoutMs);
+    if (seen.window == nullptr) {
         return false;
     }
-    driver::MessageBoxSeen seen;
-    seen.window = box;
-    seen.caption = driver::windowText(box);
-    seen.text = driver::controlText(box, driver::kMessageBoxTextId);
+    seen.caption = driver::storedText(seen.window);
+    seen.text = driver::storedText(GetDlgItem(seen.window, driver::kMessageBoxTextId));
     boxes.push_back(seen);
-    driver::clickControl(box, GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK);
-    driver::waitForWindowGone(box, 5000);
+    driver::clickControl(seen.window, GetDlgItem(seen.window, IDYES) != nullptr ? IDYES : IDOK);
+    driver::waitForWindowGone(seen.window);
     return true;
+}
+
+// Whether the dialog waits for the player: shown, taking input, and done with every click
+// posted to it before (its thread pumps messages again, and no box of its process is open).
+bool waitsForThePlayer(HWND dialog, DWORD processId) {
+    return driver::waitForIdle(dialog) && IsWindowVisible(dialog) && IsWindowEnabled(dialog) &&
+           driver::waitForMessageBox(processId, 0) == nullptr;
+}
+
+// Answers every box of the program and the processes it started (any process: the uninstaller
+// works from a temporary copy of itself) until all of them have ended.
+void answerUntilAllEnded(const Program& program, std::vector<driver::MessageBoxSeen>& boxes) {
+    EXPECT_TRUE(driver::waitUntil(
+        [&] {
+            answerNextBox(0, boxes, 100);
+            return program.allEnded();
+        },
+        "every process started by process " + std::to_string(program.id()) + " ended"))
+        << driver::missedEvent();
 }
 
 // Whether the text holds a text of the table (the messages quote them whole).
@@ -135,8 +153,10 @@ protected:
                 // An install dialog or the main window that stays: the player gives up.
                 HWND dialog = driver::enabledDialog(program.id());
                 if (dialog != nullptr &&
-                    driver::windowText(dialog) != text(TEXT_PROGRESS_INSTALLING)) {
+                    driver::storedText(dialog) != text(TEXT_PROGRESS_INSTALLING) &&
+                    waitsForThePlayer(dialog, program.id())) {
                     driver::clickControl(dialog, IDCANCEL);
+                    driver::waitForIdle(dialog);
                 }
             }
             played.exitCode = program.waitForExit(0);
@@ -183,14 +203,25 @@ protected:
         }
         driver::setControlText(change, IDC_PATH_EDIT, folder);
         driver::clickControl(change, IDOK);
-        while (IsWindow(change) && answerNextBox(launcher.id(), played.boxes, 2000)) {
+        // Each click brings a box or closes the dialog; a refusal leaves it waiting.
+        for (;;) {
+            EXPECT_TRUE(driver::waitUntil(
+                [&] {
+                    return !IsWindowVisible(change) ||
+                           driver::waitForMessageBox(launcher.id(), 0) != nullptr;
+                },
+                "a box or the Change the Install Directory dialog closed"))
+                << driver::missedEvent();
+            if (!IsWindowVisible(change) ||
+                !answerNextBox(launcher.id(), played.boxes, driver::kDefaultWaitMs)) {
+                return !IsWindowVisible(change);
+            }
+            if (waitsForThePlayer(change, launcher.id())) {
+                driver::clickControl(change, IDCANCEL);
+                driver::waitForWindowGone(change);
+                return false;
+            }
         }
-        if (IsWindow(change) && IsWindowVisible(change)) {
-            driver::clickControl(change, IDCANCEL);
-            driver::waitForWindowGone(change);
-            return false;
-        }
-        return true;
     }
 
     // What every fault scenario must leave: nothing outside changed, the source whole.
@@ -240,9 +271,7 @@ TEST_F(FaultScenario, AReadOnlyCdInstallsAndUninstallsCompletely) {
     Program uninstaller;
     ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
     std::vector<driver::MessageBoxSeen> removal;
-    for (int i = 0; i < 300 && pathPresent(folder); ++i) {
-        answerNextBox(0, removal, 100);
-    }
+    answerUntilAllEnded(uninstaller, removal);
     EXPECT_FALSE(pathPresent(folder)) << removal.size() << " boxes";
 }
 
@@ -302,13 +331,14 @@ TEST_F(FaultScenario, ALauncherKilledMidCopyInstallsWhenStartedAgain) {
                                                  text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr);
         driver::clickControl(installGame, IDC_INSTALL);
+        // The default folder is new: the question whether to make it.
         std::vector<driver::MessageBoxSeen> question;
-        answerNextBox(launcher.id(), question, 3000);
+        ASSERT_TRUE(answerNextBox(launcher.id(), question, driver::kDefaultWaitMs))
+            << driver::missedEvent();
         // The big file is the last of the script: once its copy has begun, the kill comes.
-        for (int i = 0; i < 6000 && !pathPresent(folder + "zz_big.dat"); ++i) {
-            Sleep(5);
-        }
-        ASSERT_TRUE(pathPresent(folder + "zz_big.dat")) << "the copy did not reach the big file";
+        ASSERT_TRUE(driver::waitUntil([&] { return pathPresent(folder + "zz_big.dat"); },
+                                      "the copy reaching the big file"))
+            << driver::missedEvent();
         EXPECT_EQ(launcher.waitForExit(0), STILL_ACTIVE) << "the copy ended before the kill";
     } // the kill
     expectNotInstalled();
@@ -353,12 +383,7 @@ TEST_F(FaultScenario, TheUninstallerNeitherFollowsLinksNorTakesLookAlikes) {
     Program uninstaller;
     ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
     std::vector<driver::MessageBoxSeen> boxes;
-    for (int i = 0; i < 100 && pathPresent(folder + "scores.dkt"); ++i) {
-        answerNextBox(0, boxes, 100);
-    }
-    for (int i = 0; i < 20; ++i) {
-        answerNextBox(0, boxes, 100);
-    }
+    answerUntilAllEnded(uninstaller, boxes);
     EXPECT_FALSE(pathPresent(folder + "scores.dkt"));
     for (const char* lookAlike : {"keep.dktx", "keep2.dkt_backup", "letter.wsgold"}) {
         EXPECT_TRUE(pathPresent(folder + lookAlike)) << lookAlike;
@@ -378,10 +403,7 @@ TEST_F(FaultScenario, AnEmptyOrRelativeRecordedDirectoryIsLeftAlone) {
         Program uninstaller;
         ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
         std::vector<driver::MessageBoxSeen> boxes;
-        answerNextBox(0, boxes, driver::kDefaultWaitMs);
-        for (int i = 0; i < 20; ++i) {
-            answerNextBox(0, boxes, 100);
-        }
+        answerUntilAllEnded(uninstaller, boxes);
         EXPECT_EQ(listTree(folder), installed) << "recorded '" << recorded << "'";
         ASSERT_FALSE(boxes.empty()) << recorded;
         EXPECT_TRUE(holdsATableText(boxes[0].text)) << boxes[0].text;

@@ -98,15 +98,17 @@ protected:
         driver::clickControl(change, IDOK);
         driver::MessageBoxSeen confirm;
         ASSERT_TRUE(driver::answerMessageBox(launcher.id(), text(TEXT_CONFIRM_PATH_CAPTION).c_str(),
-                                             IDYES, confirm));
+                                             IDYES, confirm))
+            << driver::missedEvent();
         EXPECT_EQ(confirm.text, installFolder());
-        ASSERT_TRUE(driver::waitForWindowGone(change));
+        ASSERT_TRUE(driver::waitForWindowGone(change)) << driver::missedEvent();
         EXPECT_EQ(driver::controlText(installGame, IDC_INSTALL_PATH), installFolder());
 
         driver::clickControl(installGame, IDC_INSTALL);
         driver::MessageBoxSeen create;
         ASSERT_TRUE(driver::answerMessageBox(
-            launcher.id(), text(TEXT_CREATE_DIRECTORY_CAPTION).c_str(), IDYES, create));
+            launcher.id(), text(TEXT_CREATE_DIRECTORY_CAPTION).c_str(), IDYES, create))
+            << driver::missedEvent();
     }
 
     void install() {
@@ -135,22 +137,28 @@ protected:
         }
     }
 
-    // The uninstaller runs as a temporary copy of itself: its boxes belong to another process.
-    void answerTheUninstaller() {
+    // The uninstaller runs as a temporary copy of itself: its boxes belong to another process,
+    // which started ends once the last box is closed.
+    void answerTheUninstaller(const Program& started) {
         driver::MessageBoxSeen confirm;
         ASSERT_TRUE(
-            driver::readMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), confirm));
+            driver::readMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), confirm))
+            << driver::missedEvent();
         EXPECT_EQ(confirm.text, text(TEXT_UNINSTALL_CONFIRM_1) + " " + text(TEXT_PRODUCT_NAME) +
                                     text(TEXT_UNINSTALL_CONFIRM_2));
         screenshot(confirm.window, "uninstall-confirm");
         driver::clickControl(confirm.window, IDYES);
+        ASSERT_TRUE(driver::waitForWindowGone(confirm.window)) << driver::missedEvent();
         driver::MessageBoxSeen savedGames;
         ASSERT_TRUE(
-            driver::answerMessageBox(0, text(TEXT_SAVED_GAMES_CAPTION).c_str(), IDYES, savedGames));
+            driver::answerMessageBox(0, text(TEXT_SAVED_GAMES_CAPTION).c_str(), IDYES, savedGames))
+            << driver::missedEvent();
         driver::MessageBoxSeen done;
         ASSERT_TRUE(
-            driver::answerMessageBox(0, text(TEXT_SAVED_GAMES_RESULT_CAPTION).c_str(), IDOK, done));
+            driver::answerMessageBox(0, text(TEXT_SAVED_GAMES_RESULT_CAPTION).c_str(), IDOK, done))
+            << driver::missedEvent();
         EXPECT_EQ(done.text, text(TEXT_SAVED_GAMES_REMOVED));
+        ASSERT_TRUE(started.waitForAllToEnd()) << driver::missedEvent();
     }
 
     // Wine's own Add/Remove Programs removes the game by its entry's name.
@@ -159,19 +167,16 @@ protected:
         ASSERT_TRUE(addRemove.start(systemFolders().system + "\\uninstaller.exe",
                                     std::string("--remove \"") + kEntryName + "\"",
                                     scratchFolder()));
-        answerTheUninstaller();
+        answerTheUninstaller(addRemove);
         expectEverythingRemoved();
         EXPECT_EQ(addRemove.waitForExit(), 0u);
     }
 
     void expectEverythingRemoved() {
-        // The temporary copy goes when it ends, and with it the last handle.
-        bool gone = false;
-        for (int i = 0; i < 1000 && !gone; ++i) {
-            gone = !pathPresent(installFolder()) && !pathPresent(kDesktopLink) &&
-                   temporaryUninstallers() == 0;
-            Sleep(10);
-        }
+        // The temporary copy's file goes with the copy's last handle, as the copy ends.
+        EXPECT_TRUE(driver::waitUntil([] { return temporaryUninstallers() == 0; },
+                                      "the temporary uninstaller deleted"))
+            << driver::missedEvent();
         EXPECT_FALSE(pathPresent(installFolder()));
         EXPECT_FALSE(pathPresent(kDesktopLink));
         EXPECT_EQ(temporaryUninstallers(), 0);
@@ -236,7 +241,8 @@ TEST_F(InstallScenario, WithoutAUsableRendererTheWarningIsFollowedByTheDirectXSe
 
     driver::MessageBoxSeen warning;
     ASSERT_TRUE(
-        driver::readMessageBox(launcher.id(), text(TEXT_NO_RENDERER_CAPTION).c_str(), warning));
+        driver::readMessageBox(launcher.id(), text(TEXT_NO_RENDERER_CAPTION).c_str(), warning))
+        << driver::missedEvent();
     EXPECT_EQ(warning.text, text(TEXT_NO_RENDERER_1) + "\r\n" + text(TEXT_NO_RENDERER_2));
     EXPECT_FALSE(pathPresent(record)) << "the DirectX setup ran before the warning was closed";
     driver::clickControl(warning.window, IDOK);
@@ -265,7 +271,7 @@ TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_UNINSTALL);
     EXPECT_EQ(launcher.waitForExit(), 1u);
-    answerTheUninstaller();
+    answerTheUninstaller(launcher);
     expectEverythingRemoved();
     EXPECT_FALSE(pathPresent(kKelvaneFolder)) << "it held nothing else";
     for (const std::string& file : leftovers) {
@@ -304,10 +310,8 @@ protected:
 
     // Waits until the file is there (present) or gone; whether it got so.
     static bool waitUntil(const std::string& path, bool present) {
-        for (int i = 0; i < 1000 && pathPresent(path) != present; ++i) {
-            Sleep(10);
-        }
-        return pathPresent(path) == present;
+        return driver::waitUntil([&] { return pathPresent(path) == present; },
+                                 path + (present ? " made" : " deleted"));
     }
 
     // Leaves a copy of the shortcut and what lnkinfo must read in it for the calling script.
@@ -385,7 +389,8 @@ protected:
     std::string refusal() {
         driver::MessageBoxSeen box;
         EXPECT_TRUE(
-            driver::answerMessageBox(0, text(TEXT_UNINSTALL_DECLINED_CAPTION).c_str(), IDOK, box));
+            driver::answerMessageBox(0, text(TEXT_UNINSTALL_DECLINED_CAPTION).c_str(), IDOK, box))
+            << driver::missedEvent();
         return box.text;
     }
     static void plant(const std::string& file) {
@@ -406,7 +411,8 @@ TEST_F(UninstallerScenario, WithoutARecordItRemovesTheFolderItWasStartedFrom) {
     startUninstaller(uninstaller, installFolder());
     driver::MessageBoxSeen confirm;
     ASSERT_TRUE(
-        driver::answerMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), IDYES, confirm));
+        driver::answerMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), IDYES, confirm))
+        << driver::missedEvent();
     bool gone = false;
     for (int i = 0; i < 1000 && !gone; ++i) {
         gone = !pathPresent(installFolder());
@@ -469,7 +475,8 @@ TEST_F(InstallScenario, ACommandLineLetterMovesTheSourceDrive) {
     ASSERT_NE(window, nullptr);
     driver::clickControl(window, IDC_INSTALL_PLAY);
     driver::MessageBoxSeen box;
-    ASSERT_TRUE(driver::answerMessageBox(launcher.id(), "Fatal", IDOK, box));
+    ASSERT_TRUE(driver::answerMessageBox(launcher.id(), "Fatal", IDOK, box))
+        << driver::missedEvent();
     EXPECT_EQ(box.text.rfind("(FIO (4)) FileIo::open !open 'Q:\\", 0), 0u) << box.text;
     EXPECT_EQ(launcher.waitForExit(), 3u);
 }
@@ -486,7 +493,8 @@ TEST_F(InstallScenario, ACommandLineNotStartingWithALetterChangesNothing) {
         driver::clickControl(installGame, IDCANCEL);
         driver::MessageBoxSeen box;
         ASSERT_TRUE(driver::answerMessageBox(
-            launcher.id(), text(TEXT_INSTALL_NOT_STARTED_CAPTION).c_str(), IDOK, box));
+            launcher.id(), text(TEXT_INSTALL_NOT_STARTED_CAPTION).c_str(), IDOK, box))
+            << driver::missedEvent();
         EXPECT_EQ(box.text, text(TEXT_INSTALL_NOT_STARTED));
         EXPECT_EQ(launcher.waitForExit(), 0u) << arguments;
     }

@@ -198,8 +198,8 @@ TEST_F(LauncherScenario, PlayHidesTheMainWindowWhileTheGameRuns) {
     ASSERT_NE(gameWindow, nullptr) << "the game did not start";
     EXPECT_FALSE(IsWindowVisible(window));
     screenshot(gameWindow, "playing");
-    ASSERT_TRUE(driver::waitForWindowGone(gameWindow));
-    EXPECT_TRUE(driver::waitForWindowVisible(window));
+    ASSERT_TRUE(driver::waitForWindowGone(gameWindow)) << driver::missedEvent();
+    EXPECT_TRUE(driver::waitForWindowVisible(window)) << driver::missedEvent();
     EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_PLAY));
     driver::clickControl(window, IDCANCEL);
     EXPECT_EQ(launcher.waitForExit(), 0u);
@@ -220,11 +220,12 @@ TEST_F(LauncherScenario, AnInstallationThatBreaksWhileRunningIsForgottenWithANot
 
     driver::MessageBoxSeen box;
     ASSERT_TRUE(
-        driver::readMessageBox(launcher.id(), text(TEXT_INSTALL_INVALID_CAPTION).c_str(), box));
+        driver::readMessageBox(launcher.id(), text(TEXT_INSTALL_INVALID_CAPTION).c_str(), box))
+        << driver::missedEvent();
     EXPECT_EQ(box.text, text(TEXT_INSTALL_INVALID));
     EXPECT_EQ(box.owner, window);
     driver::clickControl(box.window, IDOK);
-    ASSERT_TRUE(driver::waitForWindowGone(box.window));
+    ASSERT_TRUE(driver::waitForWindowGone(box.window)) << driver::missedEvent();
     EXPECT_EQ(driver::controlText(window, IDC_INSTALL_PLAY), text(TEXT_INSTALL));
     // Still enabled for this refresh: the record was found installed.
     EXPECT_TRUE(driver::controlEnabled(window, IDC_UNINSTALL));
@@ -284,7 +285,7 @@ TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
     EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
     driver::setControlText(dialog, IDC_VIDEO_CARD, "Test Accelerator");
     driver::clickControl(dialog, IDOK);
-    ASSERT_TRUE(driver::waitForWindowGone(dialog));
+    ASSERT_TRUE(driver::waitForWindowGone(dialog)) << driver::missedEvent();
     driver::clickControl(window, IDCANCEL);
     EXPECT_EQ(launcher.waitForExit(), 0u);
 

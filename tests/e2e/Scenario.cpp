@@ -14,7 +14,6 @@
 namespace {
 
 constexpr DWORD kLeftoverWaitMs = 15000;
-constexpr DWORD kPollMs = 20;
 int scenarioNumber = 0;
 
 std::string tempFolder() {
@@ -53,17 +52,6 @@ BOOL CALLBACK countVisibleWindow(HWND window, LPARAM data) {
     return TRUE;
 }
 
-// Waits until no process of the job runs any more, or the time is up.
-void waitForEmptyJob(HANDLE job, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-    while (QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
-                                     sizeof accounting, nullptr) &&
-           accounting.ActiveProcesses > 0 && GetTickCount() - start < timeoutMs) {
-        Sleep(kPollMs);
-    }
-}
-
 } // namespace
 
 Program::~Program() {
@@ -79,7 +67,7 @@ Program::~Program() {
         // What a passing scenario leaves behind, such as Wine's menu builder started by a
         // shortcut, may finish its work; after a failure nothing is waited for.
         if (!::testing::Test::HasFailure()) {
-            waitForEmptyJob(job, kLeftoverWaitMs);
+            waitForAllToEnd(kLeftoverWaitMs);
         }
         CloseHandle(job); // ends every process still in the job
     }
@@ -118,6 +106,19 @@ DWORD Program::waitForExit(DWORD timeoutMs) {
     return code;
 }
 
+bool Program::allEnded() const {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    return job == nullptr || (QueryInformationJobObject(job, JobObjectBasicAccountingInformation,
+                                                        &accounting, sizeof accounting, nullptr) &&
+                              accounting.ActiveProcesses == 0);
+}
+
+bool Program::waitForAllToEnd(DWORD timeoutMs) const {
+    return driver::waitUntil([this] { return allEnded(); },
+                             "every process started by process " + std::to_string(id()) + " ended",
+                             timeoutMs);
+}
+
 void Scenario::SetUp() {
     // Only letters, digits and underscores: the install dialogs accept typed paths like that.
     rootPath = tempFolder() + "scenario_" + std::to_string(GetCurrentProcessId()) + "_" +
@@ -144,7 +145,7 @@ void Scenario::startLauncher(Program& launcher, const std::string& arguments) {
 
 HWND Scenario::mainWindow(const Program& launcher) {
     HWND window = driver::waitForWindow(launcher.id(), driver::kDialogClass, text(70).c_str());
-    EXPECT_NE(window, nullptr) << "the launcher's main window did not appear";
+    EXPECT_NE(window, nullptr) << driver::missedEvent();
     return window;
 }
 
@@ -223,14 +224,12 @@ std::string readFile(const std::string& path) {
 
 std::string waitForLines(const std::string& path, int lines) {
     std::string text;
-    const DWORD start = GetTickCount();
-    do {
-        text = readFile(path);
-        if (std::count(text.begin(), text.end(), '\n') >= lines) {
-            break;
-        }
-        Sleep(10);
-    } while (GetTickCount() - start < driver::kDefaultWaitMs);
+    driver::waitUntil(
+        [&] {
+            text = readFile(path);
+            return std::count(text.begin(), text.end(), '\n') >= lines;
+        },
+        path + " holding " + std::to_string(lines) + " lines");
     return text;
 }
 

@@ -22,6 +22,9 @@ public:
     DWORD id() const { return process.dwProcessId; }
     // The exit code, or STILL_ACTIVE when it did not end within timeoutMs.
     DWORD waitForExit(DWORD timeoutMs = driver::kDefaultWaitMs);
+    // Whether it and every process it started (a temporary uninstaller copy) have ended.
+    bool allEnded() const;
+    bool waitForAllToEnd(DWORD timeoutMs = driver::kDefaultWaitMs) const;
 
 private:
     PROCESS_INFORMATION process{};

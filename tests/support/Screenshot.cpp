@@ -12,19 +12,6 @@ constexpr DWORD kPaintWaitMs = 5000;
 constexpr DWORD kScreenshotWaitMs = 30000;
 constexpr DWORD kPollMs = 50;
 
-// A window shown a moment ago may not have painted yet: paint it now and wait until its thread
-// has handled that.
-void paintNow(HWND window) {
-    if (window == nullptr) {
-        return;
-    }
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kPaintWaitMs,
-                        &ignored);
-}
-
 // The Unix name of a Windows path, through Wine's own conversion; empty when there is none.
 std::string unixPathOf(const std::string& path) {
     using Convert = char*(CDECL*)(const WCHAR*);
@@ -72,6 +59,17 @@ std::string waitForResult(const std::string& resultPath) {
 }
 
 } // namespace
+
+void paintNow(HWND window) {
+    if (window == nullptr) {
+        return;
+    }
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kPaintWaitMs,
+                        &ignored);
+}
 
 bool saveScreenshot(HWND window, const char* fileName) {
     const char* folder = std::getenv("STARLANCE_SCREENSHOT_DIR");

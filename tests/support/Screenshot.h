@@ -4,6 +4,9 @@
 
 namespace driver {
 
+// Paints window and its controls now and waits until its thread has handled that.
+void paintNow(HWND window);
+
 // Makes window paint, then saves the whole screen as STARLANCE_SCREENSHOT_DIR/fileName (a Unix
 // folder). True when saved, or when no folder is set; false when import failed or the picture
 // is a single colour (nothing painted yet).

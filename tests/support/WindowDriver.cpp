@@ -7,6 +7,7 @@ namespace driver {
 namespace {
 
 constexpr DWORD kPollMs = 20;
+constexpr int kStoredTextCapacity = 32768;
 
 struct WindowQuery {
     DWORD processId;
@@ -32,7 +33,7 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM context) {
         (GetClassNameA(window, name, sizeof name) == 0 || lstrcmpiA(name, query->className) != 0)) {
         return TRUE;
     }
-    if (query->caption != nullptr && windowText(window) != query->caption) {
+    if (query->caption != nullptr && storedText(window) != query->caption) {
         return TRUE;
     }
     if (query->owner != nullptr && GetWindow(window, GW_OWNER) != query->owner) {
@@ -52,18 +53,52 @@ HWND findWindow(const WindowQuery& wanted) {
     return query.found;
 }
 
-HWND waitFor(const WindowQuery& query, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (HWND window = findWindow(query)) {
-            return window;
-        }
-        if (GetTickCount() - start >= timeoutMs) {
-            return nullptr;
-        }
-        Sleep(kPollMs);
+std::string describe(const WindowQuery& query) {
+    std::string what = query.messageBoxOnly ? "a message box" : "a window";
+    if (query.className != nullptr && !query.messageBoxOnly) {
+        what += std::string(" of class ") + query.className;
     }
+    if (query.caption != nullptr) {
+        what += std::string(" captioned '") + query.caption + "'";
+    }
+    what += query.processId != 0 ? " of process " + std::to_string(query.processId)
+                                 : std::string(" of any process");
+    return query.enabledOnly ? what + " that takes input" : what;
 }
+
+HWND waitFor(const WindowQuery& query, DWORD timeoutMs) {
+    HWND found = nullptr;
+    waitUntil([&] { return (found = findWindow(query)) != nullptr; }, describe(query), timeoutMs);
+    return found;
+}
+
+// A box that takes input and whose text is set: a box is found as soon as it shows, and its text
+// may be read only once the owning thread has filled it in. A dialog without the box's text
+// control is taken as it is.
+HWND waitForFilledBox(const WindowQuery& query, MessageBoxSeen& seen, DWORD timeoutMs) {
+    HWND box = nullptr;
+    const bool filled = waitUntil(
+        [&] {
+            box = findWindow(query);
+            seen.text = box != nullptr ? storedText(GetDlgItem(box, kMessageBoxTextId)) : "";
+            return box != nullptr &&
+                   (!seen.text.empty() || GetDlgItem(box, kMessageBoxTextId) == nullptr);
+        },
+        describe(query) + ", with its text", timeoutMs);
+    if (!filled) {
+        return nullptr;
+    }
+    seen.window = box;
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.caption = storedText(box);
+    return box;
+}
+
+WindowQuery boxQuery(DWORD processId, const char* caption, bool messageBoxOnly) {
+    return {processId, kDialogClass, caption, nullptr, nullptr, true, messageBoxOnly};
+}
+
+thread_local std::string lastMissedEvent;
 
 } // namespace
 
@@ -80,7 +115,8 @@ HWND enabledDialog(DWORD processId) {
 }
 
 HWND waitForMessageBox(DWORD processId, DWORD timeoutMs) {
-    return waitFor({processId, kDialogClass, nullptr, nullptr, nullptr, true, true}, timeoutMs);
+    MessageBoxSeen seen;
+    return waitForFilledBox(boxQuery(processId, nullptr, true), seen, timeoutMs);
 }
 
 std::string windowText(HWND window) {
@@ -89,6 +125,19 @@ std::string windowText(HWND window) {
     std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
     SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     return text.data();
+}
+
+std::string storedText(HWND window) {
+    std::vector<wchar_t> wide(kStoredTextCapacity, L'\0');
+    const int length = InternalGetWindowText(window, wide.data(), kStoredTextCapacity);
+    if (length <= 0) {
+        return std::string();
+    }
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, &text[0], size, nullptr, nullptr);
+    return text;
 }
 
 std::string controlText(HWND dialog, int controlId) {
@@ -117,15 +166,7 @@ void clickControl(HWND dialog, int controlId) {
 }
 
 bool readMessageBox(DWORD processId, const char* caption, MessageBoxSeen& seen, DWORD timeoutMs) {
-    HWND box = waitForWindow(processId, kDialogClass, caption, timeoutMs);
-    if (box == nullptr) {
-        return false;
-    }
-    seen.window = box;
-    seen.owner = GetWindow(box, GW_OWNER);
-    seen.caption = windowText(box);
-    seen.text = controlText(box, kMessageBoxTextId);
-    return true;
+    return waitForFilledBox(boxQuery(processId, caption, false), seen, timeoutMs) != nullptr;
 }
 
 bool answerMessageBox(DWORD processId, const char* caption, int button, MessageBoxSeen& seen,
@@ -138,9 +179,31 @@ bool answerMessageBox(DWORD processId, const char* caption, int button, MessageB
 }
 
 bool waitForWindowVisible(HWND window, DWORD timeoutMs) {
+    return waitUntil([window] { return IsWindowVisible(window) != FALSE; },
+                     "window '" + storedText(window) + "' shown", timeoutMs);
+}
+
+bool waitForWindowGone(HWND window, DWORD timeoutMs) {
+    return waitUntil([window] { return IsWindow(window) == FALSE; },
+                     "window '" + storedText(window) + "' closed", timeoutMs);
+}
+
+bool waitForIdle(HWND window, DWORD timeoutMs) {
+    for (int trip = 0; trip < 2; ++trip) {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) == 0) {
+            lastMissedEvent = "window '" + storedText(window) + "' taking messages again";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool waitUntil(const std::function<bool()>& condition, const std::string& what, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
-    while (!IsWindowVisible(window)) {
+    while (!condition()) {
         if (GetTickCount() - start >= timeoutMs) {
+            lastMissedEvent = what + " (waited " + std::to_string(timeoutMs) + " ms)";
             return false;
         }
         Sleep(kPollMs);
@@ -148,15 +211,8 @@ bool waitForWindowVisible(HWND window, DWORD timeoutMs) {
     return true;
 }
 
-bool waitForWindowGone(HWND window, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (IsWindow(window)) {
-        if (GetTickCount() - start >= timeoutMs) {
-            return false;
-        }
-        Sleep(kPollMs);
-    }
-    return true;
+std::string missedEvent() {
+    return lastMissedEvent;
 }
 
 } // namespace driver

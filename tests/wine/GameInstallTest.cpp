@@ -447,7 +447,8 @@ TEST_F(GameInstallTest, AMissingDriveOrNoToTheNewFolderKeepsInstallGameOpen) {
             freeField = driver::controlText(dialog, IDC_AVAILABLE_BYTES);
             driver::clickControl(dialog, IDC_INSTALL);
             user.answer(c.caption, c.answer);
-            Sleep(200);
+            // Once its thread is done with the answer, the dialog is closed or still open.
+            EXPECT_TRUE(driver::waitForIdle(dialog)) << driver::missedEvent();
             stillOpen = IsWindowVisible(dialog) != FALSE;
             driver::clickControl(dialog, IDCANCEL);
             user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK);

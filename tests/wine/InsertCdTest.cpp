@@ -263,12 +263,12 @@ TEST_F(InsertCdTest, WithoutADiscTheDialogAsksAgainUntilCancel) {
         HWND dialog = waitForDialog(process);
         ASSERT_NE(dialog, nullptr);
         ++shown;
-        // Let it paint before reading the screen.
-        Sleep(300);
+        // Painted before the screen is read.
+        driver::paintNow(dialog);
         checkDialog(dialog);
         EXPECT_TRUE(driver::saveScreenshot(dialog, "insert-cd-dialog.png"));
         driver::clickControl(dialog, IDOK);
-        ASSERT_TRUE(driver::waitForWindowGone(dialog));
+        ASSERT_TRUE(driver::waitForWindowGone(dialog)) << driver::missedEvent();
 
         dialog = waitForDialog(process);
         ASSERT_NE(dialog, nullptr) << "OK without a disc asks again";
