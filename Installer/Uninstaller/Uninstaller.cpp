@@ -99,11 +99,15 @@ void waitForProcessEnd(DWORD processId) {
     }
 }
 
-void removeEmptiedInstallation(const char* installFolder) {
+// The uninstaller is the last file of the installation to go, once the record is gone; false
+// when it stayed.
+bool removeEmptiedInstallation(const char* installFolder) {
     char uninstaller[MAX_PATH + 16];
     std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", installFolder, kUninstallerName);
-    DeleteFileA(uninstaller);
+    const bool removed =
+        DeleteFileA(uninstaller) || GetFileAttributesA(uninstaller) == INVALID_FILE_ATTRIBUTES;
     RemoveDirectoryA(installFolder); // only when nothing is left in it
+    return removed;
 }
 
 // The directory the record names, read as it stands (loading the record would delete one that
@@ -130,13 +134,20 @@ bool sameFolder(const char* folder, const char* recorded) {
     return lstrcmpiA(folder, recorded) == 0 || lstrcmpiA(folder, withBackslash) == 0;
 }
 
-// This copy may remove folder when it is a folder of its own and no record names another one.
+// This copy may remove folder when it is a folder of its own and the record names it: what
+// lies in a folder nothing records is not known to be the game's.
 bool mayUninstall(const char* folder) {
     if (!Game::checkUninstallDirectory(folder)) {
         return false;
     }
     char recorded[MAX_PATH + 1];
-    if (!recordedInstallDir(recorded, sizeof recorded) || sameFolder(folder, recorded)) {
+    if (!recordedInstallDir(recorded, sizeof recorded)) {
+        messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                        "%s\r\n%s\r\n\r\n%s", translate(TEXT_NOT_RECORDED_HERE), folder,
+                        translate(TEXT_UNINSTALL_DECLINED));
+        return false;
+    }
+    if (sameFolder(folder, recorded)) {
         return true;
     }
     messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
@@ -145,16 +156,22 @@ bool mayUninstall(const char* folder) {
     return false;
 }
 
-// The installation in folder, whatever the record says or lacks: without a record, the script
-// of the one type the install makes names the files.
-void uninstallFolder(const char* folder, const char* installFolder) {
+// The installation the record names in folder: a record that load refuses (its setup.exe
+// gone) still gave the folder, and the script of the one type the install makes names the
+// files. The exit code tells whether everything went.
+int uninstallFolder(const char* folder, const char* installFolder) {
     RegGame::setDefaults();
     if (!RegGame::load()) {
         RegGame::setInstallSize(kInstallTypeMaximum);
     }
     RegGame::setInstallDir(folder);
-    if (Game::uninstall(true)) {
-        removeEmptiedInstallation(installFolder);
+    switch (Game::uninstall(true)) {
+    case UninstallResult::Completed:
+        return removeEmptiedInstallation(installFolder) ? kExitDone : kExitFailed;
+    case UninstallResult::Incomplete:
+        return kExitFailed;
+    default:
+        return kExitDone;
     }
 }
 
@@ -176,12 +193,10 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     }
     char folder[MAX_PATH + 2];
     std::snprintf(folder, sizeof folder, "%s\\", installFolder);
-    if (mayUninstall(folder)) {
-        uninstallFolder(folder, installFolder);
-    }
+    const int result = mayUninstall(folder) ? uninstallFolder(folder, installFolder) : kExitFailed;
     RegGame::release();
     freeTranslations();
-    return kExitDone;
+    return result;
 }
 
 } // namespace
