@@ -3,6 +3,7 @@
 #include "GetPath.h"
 #include "HwndStck.h"
 #include "InstallerTest.h"
+#include "RegGame.h"
 #include "ShellFolders.h"
 #include "TempTree.h"
 #include "TextIds.h"
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,6 +203,65 @@ TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
                                          translate(TEXT_UNUSABLE_DIRECTORY));
     for (std::size_t i = 0; i < session.boxes.size(); ++i) {
         EXPECT_EQ(session.boxes[i].caption, translate(TEXT_BAD_PATH_CAPTION)) << "box " << i;
+    }
+}
+
+// An existing folder is taken only when nothing in it is the player's: empty, holding only
+// files the product's size script installs (an earlier install cut short), or an installation
+// of the game with what the game wrote beside it.
+TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
+    TempTree folders{"folders", "C:\\"};
+    folders.write("cd\\maximum.cfg", "setup.exe \"\"\r\nLauncher.exe \"\"\r\n"
+                                     "readme.txt \"\"\r\nmovies\\Intro.MPG movies\r\n");
+    std::strcpy(RegGame::sourcePath(), folders.path("cd\\").c_str());
+    struct Case {
+        const char* folder;
+        std::vector<const char*> files;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Play", {"readme.txt", "apps.cfg", "notes.dkt", "scores.sim", "Other\\slot.wsg"}, false},
+        {"Mixed", {"setup.exe", "Launcher.exe", "letter.txt"}, false},
+        {"Deeper", {"setup.exe", "movies\\Intro.MPG", "movies\\Outro.MPG"}, false},
+        {"Elsewhere", {"movies\\readme.txt"}, false},
+        {"Empty", {}, true},
+        {"Cut Short", {"SETUP.EXE", "launcher.exe", "movies\\intro.mpg"}, true},
+        {"Installed",
+         {"setup.exe", "install.iff", "uninstal.exe", "scores.sim", "pilot.wsg", "apps.cfg"},
+         true},
+        {"Not There", {}, true},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.folder) != "Not There") {
+            folders.makeFolder(c.folder);
+        }
+        for (const char* file : c.files) {
+            folders.write(std::string(c.folder) + "\\" + file, "the player's");
+        }
+    }
+    const bool accepted = run("C:\\", [&](User& user) {
+        for (const Case& c : cases) {
+            user.typeAndAnswer(
+                folders.path(c.folder),
+                translate(c.taken ? TEXT_CONFIRM_PATH_CAPTION : TEXT_BAD_PATH_CAPTION),
+                c.taken ? IDNO : IDOK);
+        }
+        user.click(IDCANCEL);
+    });
+    EXPECT_FALSE(accepted);
+    ASSERT_EQ(session.boxes.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string path = folders.path(cases[i].folder) + "\\";
+        EXPECT_EQ(session.boxes[i].text, cases[i].taken
+                                             ? path
+                                             : std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" +
+                                                   path + "\r\n" + translate(TEXT_FOLDER_NOT_OURS))
+            << cases[i].folder;
+    }
+    for (const Case& c : cases) {
+        for (const char* file : c.files) {
+            EXPECT_EQ(folders.read(std::string(c.folder) + "\\" + file), "the player's");
+        }
     }
 }
 
