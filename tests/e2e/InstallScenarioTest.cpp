@@ -394,25 +394,23 @@ protected:
     }
 };
 
-TEST_F(UninstallerScenario, WithoutARecordItRemovesTheFolderItWasStartedFrom) {
-    // The default directory holds someone else's files.
+// Without a record, nothing says the folder's files are the game's: the uninstaller tells so and
+// removes nothing, here or in the default directory.
+TEST_F(UninstallerScenario, WithoutARecordItRemovesNothing) {
     RegGame::setDefaults();
     const std::string elsewhere = std::string(RegGame::installDir()) + "scores.sim";
     plant(elsewhere);
-    recordInstallation(installFolder(), {"maximum.cfg"});
+    recordInstallation(installFolder(), {"maximum.cfg", "readme.txt", "DarkTide.exe"});
     plant(installFolder() + "pilot.dkt");
     RegGame::remove();
     Program uninstaller;
     startUninstaller(uninstaller, installFolder());
-    driver::MessageBoxSeen confirm;
-    ASSERT_TRUE(
-        driver::answerMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), IDYES, confirm));
-    bool gone = false;
-    for (int i = 0; i < 1000 && !gone; ++i) {
-        gone = !pathPresent(installFolder());
-        Sleep(10);
+    EXPECT_EQ(refusal(), text(TEXT_NOT_RECORDED_HERE) + "\r\n" + installFolder() + "\r\n\r\n" +
+                             text(TEXT_UNINSTALL_DECLINED));
+    for (const char* file : {"setup.exe", "maximum.cfg", "readme.txt", "DarkTide.exe", "pilot.dkt",
+                             "uninstal.exe", "install.iff"}) {
+        EXPECT_TRUE(pathPresent(installFolder() + file)) << file;
     }
-    EXPECT_FALSE(pathPresent(installFolder()));
     EXPECT_TRUE(pathPresent(elsewhere));
     removeTree("C:\\Games");
 }
