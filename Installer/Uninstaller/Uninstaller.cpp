@@ -1,6 +1,7 @@
 // Uninstaller: removes the installation it was started from. A running program cannot delete its
-// own file, so the copy in the installation starts a temporary copy of itself and ends; the
-// temporary copy does the work and is deleted by the system once it ends.
+// own file, so the copy in the installation starts a temporary copy of itself, waits for the
+// outcome and ends with it; the temporary copy does the work, deletes the uninstaller once the
+// starter has ended, and is deleted by the system once it ends itself.
 #include "Game.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
@@ -41,8 +42,16 @@ void folderOf(const char* path, char* folder, std::size_t capacity) {
     }
 }
 
+// The copy's outcome, one byte through the pipe; a copy that ended without one failed.
+int awaitOutcome(HANDLE pipe) {
+    unsigned char outcome = 0;
+    DWORD read = 0;
+    return ReadFile(pipe, &outcome, 1, &read, nullptr) && read == 1 ? outcome : kExitFailed;
+}
+
 // Copies this program to the temporary folder and starts the copy, which receives an inherited
-// delete-on-close handle to its own file: the file goes when the copy ends.
+// delete-on-close handle to its own file (the file goes when the copy ends) and the pipe that
+// brings back its outcome.
 int startTemporaryCopy() {
     HeldMutex lock = takeUninstallLock();
     if (!lock) {
@@ -69,11 +78,20 @@ int startTemporaryCopy() {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     KernelHandle ownFile(CreateFileA(copy, 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
                                      OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    HANDLE outcomeRead = nullptr;
+    HANDLE outcomeWrite = nullptr;
+    if (!CreatePipe(&outcomeRead, &outcomeWrite, &inheritable, 0)) {
+        return kExitFailed;
+    }
+    const KernelHandle outcome(outcomeRead);
+    KernelHandle outcomeForCopy(outcomeWrite);
+    SetHandleInformation(outcome.get(), HANDLE_FLAG_INHERIT, 0);
 
-    const std::size_t commandSize = std::strlen(copy) + std::strlen(folder) + 64;
+    const std::size_t commandSize = std::strlen(copy) + std::strlen(folder) + 96;
     const Tracked<char> commandLine(NEW char[commandSize]);
-    std::snprintf(commandLine.get(), commandSize, "\"%s\" %s %lu \"%s\"", copy, kCopySwitch,
-                  static_cast<unsigned long>(GetCurrentProcessId()), folder);
+    std::snprintf(commandLine.get(), commandSize, "\"%s\" %s %lu \"%s\" %lu", copy, kCopySwitch,
+                  static_cast<unsigned long>(GetCurrentProcessId()), folder,
+                  static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(outcomeWrite)));
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -82,14 +100,15 @@ int startTemporaryCopy() {
     // The copy runs on its own; its handles are not needed here.
     const KernelHandle thread(process.hThread);
     const KernelHandle child(process.hProcess);
-    // Only the copy's handle keeps its file now: the file goes when the copy ends, or at once
-    // when it did not start.
+    // Only the copy's handles keep its file and the pipe's end now: the file goes when the copy
+    // ends, or at once when it did not start, and so does the pipe.
     ownFile.reset();
+    outcomeForCopy.reset();
     if (!started) {
         DeleteFileA(copy);
         return kExitFailed;
     }
-    return kExitDone;
+    return awaitOutcome(outcome.get());
 }
 
 void waitForProcessEnd(DWORD processId) {
@@ -98,6 +117,29 @@ void waitForProcessEnd(DWORD processId) {
         WaitForSingleObject(process.get(), kParentExitWaitMs);
     }
 }
+
+// The process that started this copy: it waits for the outcome, and its file is the uninstaller
+// in the installation, which can go only once it has ended.
+class Starter {
+public:
+    Starter(DWORD processId, HANDLE outcomePipe) : processId(processId), pipe(outcomePipe) {}
+
+    // Hands the outcome over (once) and waits for the starter to end with it.
+    void release(int exitCode) {
+        if (!pipe) {
+            return;
+        }
+        const unsigned char outcome = static_cast<unsigned char>(exitCode);
+        DWORD written = 0;
+        WriteFile(pipe.get(), &outcome, 1, &written, nullptr);
+        pipe.reset();
+        waitForProcessEnd(processId);
+    }
+
+private:
+    DWORD processId;
+    KernelHandle pipe;
+};
 
 // The uninstaller is the last file of the installation to go, once the record is gone; false
 // when it stayed.
@@ -159,7 +201,7 @@ bool mayUninstall(const char* folder) {
 // The installation the record names in folder: a record that load refuses (its setup.exe
 // gone) still gave the folder, and the script of the one type the install makes names the
 // files. The exit code tells whether everything went.
-int uninstallFolder(const char* folder, const char* installFolder) {
+int uninstallFolder(const char* folder, const char* installFolder, Starter& starter) {
     RegGame::setDefaults();
     if (!RegGame::load()) {
         RegGame::setInstallSize(kInstallTypeMaximum);
@@ -167,6 +209,7 @@ int uninstallFolder(const char* folder, const char* installFolder) {
     RegGame::setInstallDir(folder);
     switch (Game::uninstall(true)) {
     case UninstallResult::Completed:
+        starter.release(kExitDone);
         return removeEmptiedInstallation(installFolder) ? kExitDone : kExitFailed;
     case UninstallResult::Incomplete:
         return kExitFailed;
@@ -176,8 +219,7 @@ int uninstallFolder(const char* folder, const char* installFolder) {
 }
 
 // The work of the temporary copy: the installation's texts and record, then the uninstall.
-int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
-    waitForProcessEnd(launcherProcess);
+int uninstallFrom(const char* installFolder, Starter& starter) {
     const HeldMutex lock = takeUninstallLock();
     if (!lock) {
         return kExitDone;
@@ -189,11 +231,12 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     // Leave the installation folder so that it can be removed.
     SetCurrentDirectoryA(temp);
     if (!texts) {
-        return kExitDone;
+        return kExitFailed;
     }
     char folder[MAX_PATH + 2];
     std::snprintf(folder, sizeof folder, "%s\\", installFolder);
-    const int result = mayUninstall(folder) ? uninstallFolder(folder, installFolder) : kExitFailed;
+    const int result =
+        mayUninstall(folder) ? uninstallFolder(folder, installFolder, starter) : kExitFailed;
     RegGame::release();
     freeTranslations();
     return result;
@@ -206,8 +249,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HwndStack::create();
     HwndStack::push(nullptr);
     int result;
-    if (__argc == 4 && std::strcmp(__argv[1], kCopySwitch) == 0) {
-        result = uninstallFrom(__argv[3], std::strtoul(__argv[2], nullptr, 10));
+    if (__argc == 5 && std::strcmp(__argv[1], kCopySwitch) == 0) {
+        Starter starter(std::strtoul(__argv[2], nullptr, 10),
+                        reinterpret_cast<HANDLE>(ULONG_PTR(std::strtoul(__argv[4], nullptr, 10))));
+        result = uninstallFrom(__argv[3], starter);
+        starter.release(result);
     } else {
         result = startTemporaryCopy();
     }

@@ -110,9 +110,11 @@ struct Played {
 };
 
 // One run of the uninstaller played to its end: the temporary copy that does the work is the
-// process that shows the confirmation; every box is answered (Yes, else OK) until it ends.
+// process that shows the confirmation; every box is answered (Yes, else OK) until it ends, and
+// then the uninstaller started ends with the copy's outcome.
 struct Uninstalled {
     std::vector<driver::MessageBoxSeen> boxes;
+    DWORD copyExitCode = STILL_ACTIVE;
     DWORD exitCode = STILL_ACTIVE;
 
     const driver::MessageBoxSeen* boxCaptioned(const std::string& caption) const {
@@ -145,10 +147,12 @@ Uninstalled uninstall(const std::string& folder) {
            GetTickCount() - start < kInstallLimitMs) {
         answerNextBox(copyId, run.boxes, 300);
     }
-    if (!GetExitCodeProcess(copy, &run.exitCode) || run.exitCode == STILL_ACTIVE) {
+    if (!GetExitCodeProcess(copy, &run.copyExitCode) || run.copyExitCode == STILL_ACTIVE) {
         ADD_FAILURE() << "the uninstaller's copy never ended";
     }
     CloseHandle(copy);
+    run.exitCode = uninstaller.waitForExit();
+    EXPECT_EQ(run.exitCode, run.copyExitCode) << "the uninstaller's outcome is its copy's";
     return run;
 }
 
