@@ -64,7 +64,7 @@ public:
     bool getRecord(std::int32_t n, char* source, std::size_t sourceCapacity, char* destination,
                    std::size_t destinationCapacity, std::int64_t* size) const;
 
-    // Whether a record's destination is relative (any case).
+    // Whether some record's destination is relative, compared without regard to case.
     bool listsDestination(const char* relative) const;
 
     // Whether the drive of target has at least the total size free.
