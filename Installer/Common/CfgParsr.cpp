@@ -282,13 +282,13 @@ bool ConfigParser::loadScript(const char* path, bool computeSizes, bool mustExis
     return true;
 }
 
-bool ConfigParser::listsDestination(const char* relative) const {
+const char* ConfigParser::sourceOfDestination(const char* relative) const {
     for (const ConfigRecord* record = head; record != nullptr; record = record->next) {
         if (lstrcmpiA(record->dstName, relative) == 0) {
-            return true;
+            return record->srcName;
         }
     }
-    return false;
+    return nullptr;
 }
 
 bool ConfigParser::hasEnoughSpace(const char* target) const {

@@ -64,8 +64,9 @@ public:
     bool getRecord(std::int32_t n, char* source, std::size_t sourceCapacity, char* destination,
                    std::size_t destinationCapacity, std::int64_t* size) const;
 
-    // Whether some record's destination is relative, compared without regard to case.
-    bool listsDestination(const char* relative) const;
+    // The source name of the first record whose destination is relative (compared without
+    // regard to case), or null when no record puts a file there.
+    const char* sourceOfDestination(const char* relative) const;
 
     // Whether the drive of target has at least the total size free.
     bool hasEnoughSpace(const char* target) const;

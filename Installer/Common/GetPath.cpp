@@ -4,6 +4,7 @@
 #include "CfgParsr.h"
 #include "DialogText.h"
 #include "HwndStck.h"
+#include "MemTrack.h"
 #include "Misc.h"
 #include "PathText.h"
 #include "RegGame.h"
@@ -18,6 +19,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\GetPath";
 
 // The edit's text is read up to this length; longer input is cut there.
 constexpr int kEditTextLimit = 1024;
@@ -342,8 +345,53 @@ bool holdsAnInstallation(const char* folder) {
     return true;
 }
 
+KernelHandle openForReading(const char* path) {
+    return KernelHandle(CreateFileA(path, GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+}
+
+// Whether file holds what an install put there from source: its content, or the start of it
+// (a copy cut short), or anything when the source is gone (an install moved or deleted it).
+// A file of the player's that only shares the name holds something else.
+bool isCopyOfSource(const char* file, const char* source) {
+    const KernelHandle from(openForReading(source));
+    if (!from) {
+        return GetFileAttributesA(source) == INVALID_FILE_ATTRIBUTES;
+    }
+    const KernelHandle copy(openForReading(file));
+    if (!copy) {
+        return false;
+    }
+    constexpr DWORD kBlock = 64 * 1024;
+    const Tracked<char> blocks(NEW char[2 * kBlock]);
+    char* const copied = blocks.get();
+    char* const original = blocks.get() + kBlock;
+    for (;;) {
+        DWORD copiedLength = 0;
+        DWORD originalLength = 0;
+        if (!ReadFile(copy.get(), copied, kBlock, &copiedLength, nullptr) ||
+            !ReadFile(from.get(), original, kBlock, &originalLength, nullptr) ||
+            copiedLength > originalLength || std::memcmp(copied, original, copiedLength) != 0) {
+            return false;
+        }
+        if (copiedLength < kBlock) {
+            return true;
+        }
+    }
+}
+
+bool isListedCopy(const char* folder, const char* relative, const ConfigParser& script) {
+    const char* source = script.sourceOfDestination(relative);
+    char file[MAX_PATH];
+    char sourceFile[MAX_PATH];
+    return source != nullptr && joinWithin(file, sizeof file, folder, relative) &&
+           joinWithin(sourceFile, sizeof sourceFile, RegGame::sourcePath(), source) &&
+           isCopyOfSource(file, sourceFile);
+}
+
 // Whether every file below folder + relative (a path ending with a backslash, or "") is one the
-// script puts there; a link leads elsewhere and is nobody's to overwrite.
+// script puts there, from its source; a link leads elsewhere and is nobody's to overwrite.
 bool holdsOnlyListedFiles(const char* folder, const char* relative, const ConfigParser& script) {
     char search[MAX_PATH];
     if (!joinWithin(search, sizeof search, folder, relative) ||
@@ -367,7 +415,7 @@ bool holdsOnlyListedFiles(const char* folder, const char* relative, const Config
         const bool folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folderEntry ? !joinWithin(name, sizeof name, name, "\\") ||
                               !holdsOnlyListedFiles(folder, name, script)
-                        : !script.listsDestination(name)) {
+                        : !isListedCopy(folder, name, script)) {
             return false;
         }
     } while (FindNextFileA(listing.get(), &entry));

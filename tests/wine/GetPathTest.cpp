@@ -22,6 +22,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -207,27 +208,49 @@ TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
 }
 
 // An existing folder is taken only when nothing in it is the player's: empty, holding only
-// files the product's size script installs (an earlier install cut short), or an installation
-// of the game with what the game wrote beside it.
+// files the product's size script installs, each its source's content or the start of it (an
+// install cut short) or with its source gone (moved by it), or an installation of the game with
+// what the game wrote beside it.
 TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
     TempTree folders{"folders", "C:\\"};
     folders.write("cd\\maximum.cfg", "setup.exe \"\"\r\nLauncher.exe \"\"\r\n"
                                      "readme.txt \"\"\r\nmovies\\Intro.MPG movies\r\n");
+    folders.write("cd\\setup.exe", "the launcher");
+    folders.write("cd\\readme.txt", "the product's read-me");
+    folders.write("cd\\movies\\Intro.MPG", "the intro movie");
     std::strcpy(RegGame::sourcePath(), folders.path("cd\\").c_str());
+    const std::string mine = "the player's";
     struct Case {
         const char* folder;
-        std::vector<const char*> files;
+        std::vector<std::pair<const char*, std::string>> files;
         bool taken;
     };
     const Case cases[] = {
-        {"Play", {"readme.txt", "apps.cfg", "notes.dkt", "scores.sim", "Other\\slot.wsg"}, false},
-        {"Mixed", {"setup.exe", "Launcher.exe", "letter.txt"}, false},
-        {"Deeper", {"setup.exe", "movies\\Intro.MPG", "movies\\Outro.MPG"}, false},
-        {"Elsewhere", {"movies\\readme.txt"}, false},
+        {"Play",
+         {{"readme.txt", mine},
+          {"apps.cfg", mine},
+          {"notes.dkt", mine},
+          {"scores.sim", mine},
+          {"Other\\slot.wsg", mine}},
+         false},
+        {"Same Name", {{"readme.txt", mine}}, false},
+        {"Longer", {{"readme.txt", "the product's read-me, and the player's notes"}}, false},
+        {"Mixed", {{"setup.exe", "the launcher"}, {"letter.txt", mine}}, false},
+        {"Deeper", {{"movies\\Intro.MPG", "the intro movie"}, {"movies\\Outro.MPG", mine}}, false},
+        {"Elsewhere", {{"movies\\readme.txt", "the product's read-me"}}, false},
         {"Empty", {}, true},
-        {"Cut Short", {"SETUP.EXE", "launcher.exe", "movies\\intro.mpg"}, true},
+        {"Cut Short",
+         {{"SETUP.EXE", "the launcher"},
+          {"launcher.exe", "moved here, its source gone"},
+          {"readme.txt", "the product's read-me"},
+          {"movies\\intro.mpg", "the intro"}},
+         true},
         {"Installed",
-         {"setup.exe", "install.iff", "uninstal.exe", "scores.sim", "pilot.wsg", "apps.cfg"},
+         {{"setup.exe", "an earlier build"},
+          {"install.iff", "its texts"},
+          {"uninstal.exe", "its uninstaller"},
+          {"scores.sim", mine},
+          {"pilot.wsg", mine}},
          true},
         {"Not There", {}, true},
     };
@@ -235,8 +258,8 @@ TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
         if (std::string(c.folder) != "Not There") {
             folders.makeFolder(c.folder);
         }
-        for (const char* file : c.files) {
-            folders.write(std::string(c.folder) + "\\" + file, "the player's");
+        for (const auto& [file, content] : c.files) {
+            folders.write(std::string(c.folder) + "\\" + file, content);
         }
     }
     const bool accepted = run("C:\\", [&](User& user) {
@@ -259,8 +282,8 @@ TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
             << cases[i].folder;
     }
     for (const Case& c : cases) {
-        for (const char* file : c.files) {
-            EXPECT_EQ(folders.read(std::string(c.folder) + "\\" + file), "the player's");
+        for (const auto& [file, content] : c.files) {
+            EXPECT_EQ(folders.read(std::string(c.folder) + "\\" + file), content);
         }
     }
 }
