@@ -479,39 +479,29 @@ bool deleteListedMatches(const char* search, const char* folder, const char* pat
 
 // What a later run of the uninstall needs goes last, so that a run cut short (a file held
 // open, the program ended) leaves what finishes the job: the launcher the record is checked
-// by, the scripts that list the files, the texts, and the uninstaller itself, which its
-// temporary copy deletes once the record is gone.
-bool isNamed(const char* dstName, const char* name) {
-    return lstrcmpiA(dstName, name) == 0;
-}
-
-bool isScript(const char* dstName) {
-    for (const char* script : kInstallScripts) {
-        if (isNamed(dstName, script)) {
-            return true;
-        }
-    }
-    return isNamed(dstName, kGroupScript);
-}
-
-bool isNeededToFinish(const char* dstName) {
-    return isScript(dstName) || isNamed(dstName, kRecordCheckFile) ||
-           isNamed(dstName, kTextTableFile) || isNamed(dstName, kUninstallerName);
-}
+// by, the scripts that list the files, then the texts. They are the installation's own
+// names and go by name, even when a script no longer lists them; the uninstaller itself goes
+// after the record, deleted by its temporary copy.
+constexpr const char* kRemovedLast[] = {kRecordCheckFile,   kInstallScripts[0], kInstallScripts[1],
+                                        kInstallScripts[2], kGroupScript,       kTextTableFile};
 
 bool isRemovedFirst(const char* dstName) {
-    return !isNeededToFinish(dstName);
+    for (const char* name : kRemovedLast) {
+        if (lstrcmpiA(dstName, name) == 0) {
+            return false;
+        }
+    }
+    return lstrcmpiA(dstName, kUninstallerName) != 0;
 }
 
-bool isScriptOrRecordCheck(const char* dstName) {
-    return isScript(dstName) || isNamed(dstName, kRecordCheckFile);
+void removeFilesNeededToFinish(UndeletedFiles& undeleted) {
+    for (const char* name : kRemovedLast) {
+        char path[kInstallPathCapacity];
+        if (joinInto(path, sizeof path, RegGame::installDir(), name)) {
+            FileTransfer::removeFile(path, true, undeleted);
+        }
+    }
 }
-
-bool isTextTable(const char* dstName) {
-    return isNamed(dstName, kTextTableFile);
-}
-
-constexpr RecordChoice kLastRemovals[] = {isScriptOrRecordCheck, isTextTable};
 
 // The script of the recorded install type as the installation holds it; an install type
 // outside the known ones has none, and its files stay while the rest goes on.
@@ -681,10 +671,8 @@ UninstallResult Game::uninstall(bool ask) {
     for (const char* pattern : kGameWrittenPatterns) {
         removeFilesByPattern(pattern, undeleted);
     }
-    for (RecordChoice choice : kLastRemovals) {
-        if (undeleted.count() == 0) {
-            script.deleteAll(RegGame::installDir(), choice, undeleted);
-        }
+    if (undeleted.count() == 0) {
+        removeFilesNeededToFinish(undeleted);
     }
     if (undeleted.count() > 0) {
         tellUndeleted(undeleted);

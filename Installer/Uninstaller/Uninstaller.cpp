@@ -2,6 +2,7 @@
 // own file, so the copy in the installation starts a temporary copy of itself, waits for the
 // outcome and ends with it; the temporary copy does the work, deletes the uninstaller once the
 // starter has ended, and is deleted by the system once it ends itself.
+#include "FileXFer.h"
 #include "Game.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
@@ -141,14 +142,14 @@ private:
     KernelHandle pipe;
 };
 
-// The uninstaller is the last file of the installation to go, once the record is gone; false
-// when it stayed.
+// The uninstaller is the last file of the installation to go, once the record is gone, and with
+// it the folder and the parents it empties; false when it stayed.
 bool removeEmptiedInstallation(const char* installFolder) {
     char uninstaller[MAX_PATH + 16];
     std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", installFolder, kUninstallerName);
     const bool removed =
         DeleteFileA(uninstaller) || GetFileAttributesA(uninstaller) == INVALID_FILE_ATTRIBUTES;
-    RemoveDirectoryA(installFolder); // only when nothing is left in it
+    FileTransfer::deleteDirectoryPath(installFolder, false); // as far as folders are empty
     return removed;
 }
 
