@@ -231,10 +231,10 @@ void undoSteps(CopyStep* steps, std::int32_t count) {
     }
 }
 
-// The bar's range is 32-bit: byte counts are halved until the total fits.
+// The bar takes 16-bit bounds: byte counts are halved until the total fits.
 int progressShift(std::int64_t total) {
     int shift = 0;
-    while ((total >> shift) > INT32_MAX) {
+    while ((total >> shift) > 0xFFFF) {
         ++shift;
     }
     return shift;
@@ -243,6 +243,15 @@ int progressShift(std::int64_t total) {
 } // namespace
 
 bool ConfigParser::load(const char* path, bool computeSizes, bool mustExist) {
+    return loadScript(path, computeSizes, mustExist, RecordsLeavingRoot::Refused);
+}
+
+bool ConfigParser::loadInstalled(const char* path) {
+    return loadScript(path, false, false, RecordsLeavingRoot::Skipped);
+}
+
+bool ConfigParser::loadScript(const char* path, bool computeSizes, bool mustExist,
+                              RecordsLeavingRoot leaving) {
     clear();
     FileIo file;
     if (!file.open(path, _O_RDONLY | _O_BINARY, mustExist)) {
@@ -257,15 +266,29 @@ bool ConfigParser::load(const char* path, bool computeSizes, bool mustExist) {
     const std::int32_t got = file.read(text.get(), length);
     file.close();
     ScriptError error{};
-    if (!scan(text.get(), got, computeSizes ? measureSource : nullptr, error)) {
-        if (error.badToken) {
+    if (!scan(text.get(), got, computeSizes ? measureSource : nullptr, leaving, error)) {
+        if (error.fault == ScriptFault::BadToken) {
             fatal("(CFGP (1)) ConfigParser::load file '%s' found bad token '%s'", path, error.text);
+        }
+        if (error.fault == ScriptFault::LeavesRoot) {
+            fatal("(CFGP (5)) ConfigParser::load file '%s' line %d: '%s' is no path inside the "
+                  "folder",
+                  path, int(error.line), error.text);
         }
         fatal("ConfigParser::load() Error finding the next source/dest file(%s) in script @ "
               "line %d",
               error.text, int(error.line));
     }
     return true;
+}
+
+const char* ConfigParser::sourceOfDestination(const char* relative) const {
+    for (const ConfigRecord* record = head; record != nullptr; record = record->next) {
+        if (lstrcmpiA(record->dstName, relative) == 0) {
+            return record->srcName;
+        }
+    }
+    return nullptr;
 }
 
 bool ConfigParser::hasEnoughSpace(const char* target) const {
@@ -323,19 +346,20 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
     return copied;
 }
 
-bool ConfigParser::deleteAll(const char* root) {
+bool ConfigParser::deleteAll(const char* root, RecordChoice choice, UndeletedFiles& undeleted) {
     const int shift = progressShift(totalSize);
     PB::setRange(0, std::int32_t(totalSize >> shift));
     const std::size_t capacity = std::strlen(root) + kDeleteNameLimit + 1;
     const Tracked<char> path(NEW char[capacity]);
     std::int64_t deleted = 0;
+    bool removed = true;
     for (const ConfigRecord* record = head; record != nullptr; record = record->next) {
-        if (joinInto(path.get(), capacity, root, record->dstName)) {
+        if (choice(record->dstName) && joinInto(path.get(), capacity, root, record->dstName)) {
             PB::setFileName(record->dstName);
-            FileTransfer::deleteFile(path.get(), true, false);
+            removed = FileTransfer::removeFile(path.get(), true, undeleted) && removed;
         }
         deleted += record->size;
         PB::setPosition(std::int32_t(deleted >> shift));
     }
-    return true;
+    return removed;
 }

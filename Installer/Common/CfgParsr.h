@@ -11,16 +11,29 @@ struct ConfigRecord {
     ConfigRecord* next;
 };
 
-// Why a script could not be scanned: a single "/" or a comment without line end, or a
-// token without its end. text is the rest of the script from the "/", or the source token.
+// Why a script could not be scanned: a single "/" or a comment without line end (text is the
+// rest of the script from the "/"), a token without its end (text is the source token), or a
+// record whose source or destination would leave its root (text is that token).
+enum class ScriptFault { BadToken, UnendedToken, LeavesRoot };
+
 struct ScriptError {
-    bool badToken;
+    ScriptFault fault;
     const char* text;
     std::int32_t line;
 };
 
+// What the scanner does with a record that would leave its root: a script from the product is
+// unreadable then; one read back from an installation, where anyone may have edited it, only
+// loses that record.
+enum class RecordsLeavingRoot { Refused, Skipped };
+
 // The length in bytes of a record's source file.
 using SourceSizer = std::int64_t (*)(const char* srcName);
+
+// Whether deleteAll takes the record of this destination now.
+using RecordChoice = bool (*)(const char* dstName);
+
+class UndeletedFiles;
 
 class ConfigParser {
 public:
@@ -34,10 +47,14 @@ public:
     // Replaces the records by the script's; with computeSizes each source file below the
     // recorded source path is measured. False only for a missing script without mustExist.
     bool load(const char* path, bool computeSizes, bool mustExist);
+    // The script of an installation, for removing what it lists: no sizes, a missing script is
+    // no error, and records that would leave the installation are left out.
+    bool loadInstalled(const char* path);
 
     // Appends the records of script text of length bytes; text has room for two bytes more,
     // and tokens are ended inside it. sizer measures each source, or is null (size 0).
-    bool scan(char* text, std::int32_t length, SourceSizer sizer, ScriptError& error);
+    bool scan(char* text, std::int32_t length, SourceSizer sizer, RecordsLeavingRoot leaving,
+              ScriptError& error);
 
     std::int32_t getCount() const { return count; }
     std::int64_t getTotalSize() const { return totalSize; }
@@ -47,6 +64,10 @@ public:
     bool getRecord(std::int32_t n, char* source, std::size_t sourceCapacity, char* destination,
                    std::size_t destinationCapacity, std::int64_t* size) const;
 
+    // The source name of the first record whose destination is relative (compared without
+    // regard to case), or null when no record puts a file there.
+    const char* sourceOfDestination(const char* relative) const;
+
     // Whether the drive of target has at least the total size free.
     bool hasEnoughSpace(const char* target) const;
 
@@ -55,10 +76,13 @@ public:
     bool copyAll(const char* sourceRoot, const char* targetRoot, std::int32_t* progress,
                  bool deleteSources);
 
-    // Deletes every record's destination below root with the folders it empties.
-    bool deleteAll(const char* root);
+    // Deletes the destination of every record that choice takes below root, with the folders
+    // it empties; false when a file stayed (it is added to undeleted).
+    bool deleteAll(const char* root, RecordChoice choice, UndeletedFiles& undeleted);
 
 private:
+    bool loadScript(const char* path, bool computeSizes, bool mustExist,
+                    RecordsLeavingRoot leaving);
     void append(const char* source, const char* destination, SourceSizer sizer);
 
     ConfigRecord* head = nullptr;

@@ -2,6 +2,7 @@
 #include "CfgParsr.h"
 
 #include "MemTrack.h"
+#include "PathText.h"
 
 #include <cstring>
 
@@ -69,6 +70,19 @@ char* destinationPath(const char* source, const char* destination) {
     return path;
 }
 
+// The source names a file below the source root and the destination a folder below the target
+// root; the token that does not is handed back. The source's base name begins the record's
+// name in that folder, so it must be a plain name on its own too.
+const char* tokenLeavingRoot(const char* source, const char* destination) {
+    const char* name = baseName(source);
+    const std::size_t length = std::strlen(name);
+    if (!staysInsideFolder(source) || length == 0 || name[length - 1] == '/' ||
+        !staysInsideFolder(name)) {
+        return source;
+    }
+    return staysInsideFolder(destination) ? nullptr : destination;
+}
+
 bool copyName(const char* name, char* buffer, std::size_t capacity) {
     if (buffer == nullptr) {
         return true;
@@ -116,7 +130,8 @@ void ConfigParser::append(const char* source, const char* destination, SourceSiz
     ++count;
 }
 
-bool ConfigParser::scan(char* text, std::int32_t length, SourceSizer sizer, ScriptError& error) {
+bool ConfigParser::scan(char* text, std::int32_t length, SourceSizer sizer,
+                        RecordsLeavingRoot leaving, ScriptError& error) {
     // The space ends an unquoted token at the very end; the zero ends the texts of errors.
     text[length] = ' ';
     text[length + 1] = '\0';
@@ -135,7 +150,7 @@ bool ConfigParser::scan(char* text, std::int32_t length, SourceSizer sizer, Scri
                                       ? std::memchr(text + pos + 2, '\n', end - (pos + 2))
                                       : nullptr;
             if (lineEnd == nullptr) {
-                error = ScriptError{true, text + pos, line};
+                error = ScriptError{ScriptFault::BadToken, text + pos, line};
                 return false;
             }
             ++line;
@@ -144,10 +159,16 @@ bool ConfigParser::scan(char* text, std::int32_t length, SourceSizer sizer, Scri
             char* source = nullptr;
             char* destination = nullptr;
             if (!readToken(text, end, pos, source) || !readToken(text, end, pos, destination)) {
-                error = ScriptError{false, source, line};
+                error = ScriptError{ScriptFault::UnendedToken, source, line};
                 return false;
             }
-            append(source, destination, sizer);
+            const char* leavingToken = tokenLeavingRoot(source, destination);
+            if (leavingToken == nullptr) {
+                append(source, destination, sizer);
+            } else if (leaving == RecordsLeavingRoot::Refused) {
+                error = ScriptError{ScriptFault::LeavesRoot, leavingToken, line};
+                return false;
+            }
             ++line;
         }
     }

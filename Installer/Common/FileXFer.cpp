@@ -12,6 +12,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -170,6 +171,22 @@ bool FileTransfer::deleteFile(const char* file, bool removeFolders, bool report)
         deleteDirectoryPath(path.get(), false);
     }
     return deleted;
+}
+
+void UndeletedFiles::add(const char* path) {
+    if (total < kNamed) {
+        std::snprintf(names[total], kNameCapacity, "%s", path);
+    }
+    ++total;
+}
+
+bool FileTransfer::removeFile(const char* file, bool removeFolders, UndeletedFiles& undeleted) {
+    deleteFile(file, removeFolders, false);
+    if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    undeleted.add(file);
+    return false;
 }
 
 bool FileTransfer::createDirectoryPath(const char* folder) {

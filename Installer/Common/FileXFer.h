@@ -1,5 +1,22 @@
 // FileTransfer: the installer's file-system operations, each failure reported by its own message.
 #pragma once
+#include <cstddef>
+
+// The files a removal could not delete: how many, and the first few names, to tell the player.
+class UndeletedFiles {
+public:
+    static constexpr int kNamed = 5;
+    static constexpr std::size_t kNameCapacity = 260;
+
+    void add(const char* path);
+    int count() const { return total; }
+    // Name n of the first kNamed, cut to kNameCapacity - 1 characters.
+    const char* name(int n) const { return names[n]; }
+
+private:
+    char names[kNamed][kNameCapacity] = {};
+    int total = 0;
+};
 
 class FileTransfer {
 public:
@@ -10,6 +27,9 @@ public:
     static bool makeWritable(const char* file);
     // removeFolders also removes the file's folder and the ones above it as they empty.
     static bool deleteFile(const char* file, bool removeFolders, bool report);
+    // deleteFile without a message: a file still there afterwards (held open, read-only) is
+    // added to undeleted; one that was not there counts as removed. True when it is gone.
+    static bool removeFile(const char* file, bool removeFolders, UndeletedFiles& undeleted);
     // Creates each folder of a path ending with a backslash; a trailing file name is no folder.
     static bool createDirectoryPath(const char* folder);
     static bool deleteDirectory(const char* folder, bool report);

@@ -36,6 +36,9 @@ constexpr const char* kGroupShortcutTarget = "Launcher.exe";
 constexpr const char* kDesktopShortcut = "Dark Tide.lnk";
 constexpr const char* kDesktopShortcutTarget = "DarkTide.exe";
 constexpr const char* kGameProgram = "DarkTide.exe";
+// The record counts as an installation while this file is in the install directory.
+constexpr const char* kRecordCheckFile = "setup.exe";
+constexpr const char* kTextTableFile = "install.iff";
 constexpr std::size_t kGamePathCapacity = 1024;
 constexpr const char* kSavedGamePatterns[] = {"*.wsg", "*.gsw"};
 constexpr const char* kGameWrittenPatterns[] = {"scores.sim", "apps.cfg", "*.dkt"};
@@ -135,16 +138,19 @@ bool desktopLinkIn(const char* folder, char* destination, std::size_t capacity) 
            appendText(destination, capacity, kDesktopShortcut);
 }
 
+bool isAnyRecord(const char*) {
+    return true;
+}
+
 // Deletes the group's files and its shortcut below programs, with the folders they empty.
-void removeProgramGroupFrom(char* programs) {
+void removeProgramGroupFrom(char* programs, UndeletedFiles& undeleted) {
     char script[kInstallPathCapacity];
     ConfigParser group;
     if (joinInto(script, sizeof script, RegGame::installDir(), kGroupScript) &&
-        group.load(script, false, false) &&
-        appendFolder(programs, kInstallWorkCapacity, kGroupFolder)) {
-        group.deleteAll(programs);
+        group.loadInstalled(script) && appendFolder(programs, kInstallWorkCapacity, kGroupFolder)) {
+        group.deleteAll(programs, isAnyRecord, undeleted);
         if (appendText(programs, kInstallWorkCapacity, kGroupShortcut)) {
-            FileTransfer::deleteFile(programs, true, false);
+            FileTransfer::removeFile(programs, true, undeleted);
         }
     }
 }
@@ -450,7 +456,8 @@ bool findGameFolder(const char* root, char* name, std::size_t capacity) {
 
 // Deletes each file of folder that search lists and pattern matches, with the folders it empties;
 // false when none matched. The listing is closed on return, so that the folder can go next.
-bool deleteListedMatches(const char* search, const char* folder, const char* pattern) {
+bool deleteListedMatches(const char* search, const char* folder, const char* pattern,
+                         UndeletedFiles& undeleted) {
     WIN32_FIND_DATAA found;
     const FindHandle find(FindFirstFileA(search, &found));
     if (!find) {
@@ -462,10 +469,78 @@ bool deleteListedMatches(const char* search, const char* folder, const char* pat
         if (matchesPattern(found.cFileName, pattern) &&
             joinInto(file, sizeof file, folder, found.cFileName)) {
             matched = true;
-            FileTransfer::deleteFile(file, true, false);
+            FileTransfer::removeFile(file, true, undeleted);
         }
     } while (FindNextFileA(find.get(), &found));
     return matched;
+}
+
+// --- The order of the uninstall ---
+
+// What a later run of the uninstall needs goes last, so that a run cut short (a file held
+// open, the program ended) leaves what finishes the job: the launcher the record is checked
+// by, the scripts that list the files, then the texts. They are the installation's own
+// names and go by name, even when a script no longer lists them; the uninstaller itself goes
+// after the record, deleted by its temporary copy.
+constexpr const char* kRemovedLast[] = {kRecordCheckFile,   kInstallScripts[0], kInstallScripts[1],
+                                        kInstallScripts[2], kGroupScript,       kTextTableFile};
+
+bool isRemovedFirst(const char* dstName) {
+    for (const char* name : kRemovedLast) {
+        if (lstrcmpiA(dstName, name) == 0) {
+            return false;
+        }
+    }
+    return lstrcmpiA(dstName, kUninstallerName) != 0;
+}
+
+void removeFilesNeededToFinish(UndeletedFiles& undeleted) {
+    for (const char* name : kRemovedLast) {
+        char path[kInstallPathCapacity];
+        if (joinInto(path, sizeof path, RegGame::installDir(), name)) {
+            FileTransfer::removeFile(path, true, undeleted);
+        }
+    }
+}
+
+// The script of the recorded install type as the installation holds it; an install type
+// outside the known ones has none, and its files stay while the rest goes on.
+void loadInstalledScript(ConfigParser& script) {
+    const std::int32_t type = RegGame::installSize();
+    char path[kInstallPathCapacity];
+    if (type >= 0 && type < kInstallTypeCount &&
+        joinInto(path, sizeof path, RegGame::installDir(), kInstallScripts[type])) {
+        script.loadInstalled(path);
+    }
+}
+
+// An extra file is deleted only when it names a file below the install directory: the list
+// is in the registry, where other programs and damage reach it.
+bool isFileOfInstallation(const char* path) {
+    const char* folder = RegGame::installDir();
+    const std::size_t length = std::strlen(folder);
+    const DWORD attributes = GetFileAttributesA(path);
+    return std::strlen(path) > length &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, path, int(length), folder,
+                          int(length)) == CSTR_EQUAL &&
+           staysInsideFolder(path + length) && attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+// The first few files that stayed, then how to finish.
+void tellUndeleted(const UndeletedFiles& undeleted) {
+    constexpr std::size_t kListCapacity =
+        UndeletedFiles::kNamed * (UndeletedFiles::kNameCapacity + 2) + 1;
+    char list[kListCapacity] = "";
+    for (int n = 0; n < undeleted.count() && n < UndeletedFiles::kNamed; ++n) {
+        appendText(list, sizeof list, undeleted.name(n));
+        appendText(list, sizeof list, "\r\n");
+    }
+    const bool more = undeleted.count() > UndeletedFiles::kNamed;
+    messageTextArgs(translate(TEXT_UNINSTALL_INCOMPLETE_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                    "%s\r\n\r\n%s%s%s\r\n%s", translate(TEXT_UNINSTALL_INCOMPLETE), list,
+                    more ? translate(TEXT_UNINSTALL_INCOMPLETE_MORE) : "", more ? "\r\n" : "",
+                    translate(TEXT_UNINSTALL_INCOMPLETE_ADVICE));
 }
 
 } // namespace
@@ -569,9 +644,9 @@ bool Game::checkUninstallDirectory(const char* folder) {
     return false;
 }
 
-bool Game::uninstall(bool ask) {
+UninstallResult Game::uninstall(bool ask) {
     if (!checkUninstallDirectory(RegGame::installDir())) {
-        return false;
+        return UninstallResult::NotStarted;
     }
     if (ask) {
         const int answer =
@@ -581,21 +656,31 @@ bool Game::uninstall(bool ask) {
         if (answer != IDYES) {
             messageBox(translate(TEXT_UNINSTALL_DECLINED),
                        translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK);
-            return false;
+            return UninstallResult::NotStarted;
         }
     }
+    UndeletedFiles undeleted;
+    ConfigParser script;
+    loadInstalledScript(script);
     removeDesktopLink();
-    removeProgramGroup();
-    removeInstalledFiles();
+    removeProgramGroup(undeleted);
+    removeInstalledFiles(script, undeleted);
     if (askRemoveSavedGames()) {
         removeSavedGames();
     }
     for (const char* pattern : kGameWrittenPatterns) {
-        removeFilesByPattern(pattern);
+        removeFilesByPattern(pattern, undeleted);
+    }
+    if (undeleted.count() == 0) {
+        removeFilesNeededToFinish(undeleted);
+    }
+    if (undeleted.count() > 0) {
+        tellUndeleted(undeleted);
+        return UninstallResult::Incomplete;
     }
     RegGame::remove();
     RegGame::setInstalled(false);
-    return true;
+    return UninstallResult::Completed;
 }
 
 // From the shell's desktop, and from where earlier builds put it.
@@ -612,40 +697,29 @@ void Game::removeDesktopLink() {
 }
 
 // From the shell's programs folder, and from where earlier builds put it.
-void Game::removeProgramGroup() {
+void Game::removeProgramGroup(UndeletedFiles& undeleted) {
     const Tracked<char> folder(NEW char[kInstallWorkCapacity]);
     if (shortcutFolder(kProgramsFolder, folder.get(), kInstallWorkCapacity)) {
-        removeProgramGroupFrom(folder.get());
+        removeProgramGroupFrom(folder.get(), undeleted);
     }
     if (windowsShortcutFolder(kProgramsFolder, folder.get(), kInstallWorkCapacity)) {
-        removeProgramGroupFrom(folder.get());
+        removeProgramGroupFrom(folder.get(), undeleted);
     } else {
         messageBox("(GAME (3)) Could not get windows directory", "Icon Creation Error",
                    MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
-void Game::removeInstalledFiles() {
+void Game::removeInstalledFiles(ConfigParser& script, UndeletedFiles& undeleted) {
     std::int32_t count = 0;
     char* const* extraFiles = RegGame::extraFiles(&count);
     for (std::int32_t i = 1; i <= count && i < kExtraFileSlots; ++i) {
-        if (extraFiles != nullptr && extraFiles[i] != nullptr && extraFiles[i][0] != '\0') {
-            DeleteFileA(extraFiles[i]);
+        if (extraFiles != nullptr && extraFiles[i] != nullptr &&
+            isFileOfInstallation(extraFiles[i])) {
+            FileTransfer::removeFile(extraFiles[i], false, undeleted);
         }
     }
-    // An install type outside the known ones has no script: its files stay, the rest goes on.
-    const std::int32_t type = RegGame::installSize();
-    if (type < 0 || type >= kInstallTypeCount) {
-        return;
-    }
-    char script[kInstallPathCapacity];
-    if (!joinInto(script, sizeof script, RegGame::installDir(), kInstallScripts[type])) {
-        return;
-    }
-    ConfigParser parser;
-    if (parser.load(script, false, false)) {
-        parser.deleteAll(RegGame::installDir());
-    }
+    script.deleteAll(RegGame::installDir(), isRemovedFirst, undeleted);
 }
 
 bool Game::askRemoveSavedGames() {
@@ -668,13 +742,13 @@ void Game::removeSavedGames() {
     }
 }
 
-void Game::removeFilesByPattern(const char* pattern) {
+void Game::removeFilesByPattern(const char* pattern, UndeletedFiles& undeleted) {
     const char* folder = RegGame::installDir();
     char search[kInstallPathCapacity];
     if (!joinInto(search, sizeof search, folder, pattern)) {
         return;
     }
-    if (!deleteListedMatches(search, folder, pattern)) {
+    if (!deleteListedMatches(search, folder, pattern, undeleted)) {
         FileTransfer::deleteDirectoryPath(folder, false);
     }
 }

@@ -13,6 +13,15 @@ constexpr std::size_t kInstallPathCapacity = 260;
 // The install flow's script paths and program-group folder live in buffers of this size.
 constexpr std::size_t kInstallWorkCapacity = 51200;
 
+class ConfigParser;
+class UndeletedFiles;
+
+enum class UninstallResult {
+    NotStarted, // the user declined, or the recorded directory is no install directory
+    Incomplete, // files stayed; the record and the uninstall entry stay for another run
+    Completed,
+};
+
 class Game {
 public:
     // Asks for the directory, copies the game, makes its shortcuts and registers it; false
@@ -31,16 +40,19 @@ public:
     static bool desktopLinkPath(char* destination, std::size_t capacity);
     static void createDesktopLink();
 
-    // Removes the installation, after asking when ask is set; false when the user declined or
-    // the recorded directory is no install directory (which is then left alone, with a message).
-    static bool uninstall(bool ask);
+    // Removes the installation, after asking when ask is set. A recorded directory that is no
+    // install directory is left alone, with a message; so are the record and the uninstall
+    // entry while any file of the installation stays (the user is told which).
+    static UninstallResult uninstall(bool ask);
     // Whether folder may be uninstalled; when not, the user is told that nothing was removed.
     static bool checkUninstallDirectory(const char* folder);
     static void removeDesktopLink();
-    static void removeProgramGroup();
-    static void removeInstalledFiles();
+    static void removeProgramGroup(UndeletedFiles& undeleted);
+    // The extra files inside the installation, and the script's files but those a later run of
+    // the uninstall needs.
+    static void removeInstalledFiles(ConfigParser& script, UndeletedFiles& undeleted);
     // Whether saved games were found and the user chose to delete them.
     static bool askRemoveSavedGames();
     static void removeSavedGames();
-    static void removeFilesByPattern(const char* pattern);
+    static void removeFilesByPattern(const char* pattern, UndeletedFiles& undeleted);
 };

@@ -14,7 +14,9 @@ bool driveExists(char letter);
 // empty and remove: absolute, on a drive, and neither a drive root nor the Windows or system
 // directory, a user's profile folder or one of the shell's folders.
 bool isInstallDirectoryAllowed(const char* path);
-// isInstallDirectoryAllowed; when it does not hold the user is told why the path was refused.
+// isInstallDirectoryAllowed, and the folder, when it is there, holds nothing of the player's:
+// it is empty, holds only files the product's size script installs, or holds an installation
+// of the game. When either fails the user is told why the path was refused.
 bool checkInstallDirectory(const char* path);
 
 class GetPath {

@@ -18,12 +18,46 @@ bool isDriveRoot(const char* path) {
 
 namespace {
 
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Windows drops trailing dots and spaces from a component: ". ." reads as "." and ".. " as "..".
+bool isDotsOnly(const char* component, std::size_t length) {
+    bool dot = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (component[i] != '.' && component[i] != ' ') {
+            return false;
+        }
+        dot = dot || component[i] == '.';
+    }
+    return dot;
+}
+
 bool sameLetter(char a, char b) {
     return std::tolower(static_cast<unsigned char>(a)) ==
            std::tolower(static_cast<unsigned char>(b));
 }
 
 } // namespace
+
+bool staysInsideFolder(const char* relative) {
+    if (isSeparator(relative[0]) || std::strchr(relative, ':') != nullptr) {
+        return false;
+    }
+    const char* component = relative;
+    while (*component != '\0') {
+        std::size_t length = 0;
+        while (component[length] != '\0' && !isSeparator(component[length])) {
+            ++length;
+        }
+        if (isDotsOnly(component, length)) {
+            return false;
+        }
+        component += component[length] != '\0' ? length + 1 : length;
+    }
+    return true;
+}
 
 bool matchesPattern(const char* name, const char* pattern) {
     // On a mismatch after a "*", that star takes one more character and the match goes on.

@@ -7,6 +7,11 @@ bool isAbsoluteFolderPath(const char* path);
 // "X:\" and nothing more.
 bool isDriveRoot(const char* path);
 
+// A path relative to some folder that names nothing outside it: not absolute, no drive (no
+// colon at all), and no component of dots alone ("..", ".", "...", which Windows also reads as
+// a way up or as the folder itself); "\\" and "/" both separate components. "" names the folder.
+bool staysInsideFolder(const char* relative);
+
 // Whether a file name matches a pattern of "*" (any run of characters) and "?" (any one
 // character), without regard to ASCII case. The system's own listing also matches the short
 // names it makes up ("keep.dktx" listed for "*.dkt"): its results are checked with this.

@@ -97,4 +97,13 @@ enum TextId : std::int32_t {
     TEXT_UNSAFE_RECORDED_DIRECTORY = 171,
     TEXT_RECORDED_ELSEWHERE = 172,
     TEXT_RECORDED_ELSEWHERE_ADVICE = 173,
+    // An uninstall that could not remove every file
+    TEXT_UNINSTALL_INCOMPLETE_CAPTION = 174,
+    TEXT_UNINSTALL_INCOMPLETE = 175,
+    TEXT_UNINSTALL_INCOMPLETE_MORE = 176,
+    TEXT_UNINSTALL_INCOMPLETE_ADVICE = 177,
+    // An uninstaller started where nothing is recorded
+    TEXT_NOT_RECORDED_HERE = 178,
+    // An install directory that holds files of the player's
+    TEXT_FOLDER_NOT_OURS = 179,
 };

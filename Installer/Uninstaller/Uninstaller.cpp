@@ -1,6 +1,8 @@
 // Uninstaller: removes the installation it was started from. A running program cannot delete its
-// own file, so the copy in the installation starts a temporary copy of itself and ends; the
-// temporary copy does the work and is deleted by the system once it ends.
+// own file, so the copy in the installation starts a temporary copy of itself, waits for the
+// outcome and ends with it; the temporary copy does the work, deletes the uninstaller once the
+// starter has ended, and is deleted by the system once it ends itself.
+#include "FileXFer.h"
 #include "Game.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
@@ -41,8 +43,16 @@ void folderOf(const char* path, char* folder, std::size_t capacity) {
     }
 }
 
+// The copy's outcome, one byte through the pipe; a copy that ended without one failed.
+int awaitOutcome(HANDLE pipe) {
+    unsigned char outcome = 0;
+    DWORD read = 0;
+    return ReadFile(pipe, &outcome, 1, &read, nullptr) && read == 1 ? outcome : kExitFailed;
+}
+
 // Copies this program to the temporary folder and starts the copy, which receives an inherited
-// delete-on-close handle to its own file: the file goes when the copy ends.
+// delete-on-close handle to its own file (the file goes when the copy ends) and the pipe that
+// brings back its outcome.
 int startTemporaryCopy() {
     HeldMutex lock = takeUninstallLock();
     if (!lock) {
@@ -69,11 +79,20 @@ int startTemporaryCopy() {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     KernelHandle ownFile(CreateFileA(copy, 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
                                      OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    HANDLE outcomeRead = nullptr;
+    HANDLE outcomeWrite = nullptr;
+    if (!CreatePipe(&outcomeRead, &outcomeWrite, &inheritable, 0)) {
+        return kExitFailed;
+    }
+    const KernelHandle outcome(outcomeRead);
+    KernelHandle outcomeForCopy(outcomeWrite);
+    SetHandleInformation(outcome.get(), HANDLE_FLAG_INHERIT, 0);
 
-    const std::size_t commandSize = std::strlen(copy) + std::strlen(folder) + 64;
+    const std::size_t commandSize = std::strlen(copy) + std::strlen(folder) + 96;
     const Tracked<char> commandLine(NEW char[commandSize]);
-    std::snprintf(commandLine.get(), commandSize, "\"%s\" %s %lu \"%s\"", copy, kCopySwitch,
-                  static_cast<unsigned long>(GetCurrentProcessId()), folder);
+    std::snprintf(commandLine.get(), commandSize, "\"%s\" %s %lu \"%s\" %lu", copy, kCopySwitch,
+                  static_cast<unsigned long>(GetCurrentProcessId()), folder,
+                  static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(outcomeWrite)));
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -82,14 +101,15 @@ int startTemporaryCopy() {
     // The copy runs on its own; its handles are not needed here.
     const KernelHandle thread(process.hThread);
     const KernelHandle child(process.hProcess);
-    // Only the copy's handle keeps its file now: the file goes when the copy ends, or at once
-    // when it did not start.
+    // Only the copy's handles keep its file and the pipe's end now: the file goes when the copy
+    // ends, or at once when it did not start, and so does the pipe.
     ownFile.reset();
+    outcomeForCopy.reset();
     if (!started) {
         DeleteFileA(copy);
         return kExitFailed;
     }
-    return kExitDone;
+    return awaitOutcome(outcome.get());
 }
 
 void waitForProcessEnd(DWORD processId) {
@@ -99,11 +119,38 @@ void waitForProcessEnd(DWORD processId) {
     }
 }
 
-void removeEmptiedInstallation(const char* installFolder) {
+// The process that started this copy: it waits for the outcome, and its file is the uninstaller
+// in the installation, which can go only once it has ended.
+class Starter {
+public:
+    Starter(DWORD processId, HANDLE outcomePipe) : processId(processId), pipe(outcomePipe) {}
+
+    // Hands the outcome over (once) and waits for the starter to end with it.
+    void release(int exitCode) {
+        if (!pipe) {
+            return;
+        }
+        const unsigned char outcome = static_cast<unsigned char>(exitCode);
+        DWORD written = 0;
+        WriteFile(pipe.get(), &outcome, 1, &written, nullptr);
+        pipe.reset();
+        waitForProcessEnd(processId);
+    }
+
+private:
+    DWORD processId;
+    KernelHandle pipe;
+};
+
+// The uninstaller is the last file of the installation to go, once the record is gone, and with
+// it the folder and the parents it empties; false when it stayed.
+bool removeEmptiedInstallation(const char* installFolder) {
     char uninstaller[MAX_PATH + 16];
     std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", installFolder, kUninstallerName);
-    DeleteFileA(uninstaller);
-    RemoveDirectoryA(installFolder); // only when nothing is left in it
+    const bool removed =
+        DeleteFileA(uninstaller) || GetFileAttributesA(uninstaller) == INVALID_FILE_ATTRIBUTES;
+    FileTransfer::deleteDirectoryPath(installFolder, false); // as far as folders are empty
+    return removed;
 }
 
 // The directory the record names, read as it stands (loading the record would delete one that
@@ -130,13 +177,20 @@ bool sameFolder(const char* folder, const char* recorded) {
     return lstrcmpiA(folder, recorded) == 0 || lstrcmpiA(folder, withBackslash) == 0;
 }
 
-// This copy may remove folder when it is a folder of its own and no record names another one.
+// This copy may remove folder when it is a folder of its own and the record names it: what
+// lies in a folder nothing records is not known to be the game's.
 bool mayUninstall(const char* folder) {
     if (!Game::checkUninstallDirectory(folder)) {
         return false;
     }
     char recorded[MAX_PATH + 1];
-    if (!recordedInstallDir(recorded, sizeof recorded) || sameFolder(folder, recorded)) {
+    if (!recordedInstallDir(recorded, sizeof recorded)) {
+        messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                        "%s\r\n%s\r\n\r\n%s", translate(TEXT_NOT_RECORDED_HERE), folder,
+                        translate(TEXT_UNINSTALL_DECLINED));
+        return false;
+    }
+    if (sameFolder(folder, recorded)) {
         return true;
     }
     messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
@@ -145,22 +199,28 @@ bool mayUninstall(const char* folder) {
     return false;
 }
 
-// The installation in folder, whatever the record says or lacks: without a record, the script
-// of the one type the install makes names the files.
-void uninstallFolder(const char* folder, const char* installFolder) {
+// The installation the record names in folder: a record that load refuses (its setup.exe
+// gone) still gave the folder, and the script of the one type the install makes names the
+// files. The exit code tells whether everything went.
+int uninstallFolder(const char* folder, const char* installFolder, Starter& starter) {
     RegGame::setDefaults();
     if (!RegGame::load()) {
         RegGame::setInstallSize(kInstallTypeMaximum);
     }
     RegGame::setInstallDir(folder);
-    if (Game::uninstall(true)) {
-        removeEmptiedInstallation(installFolder);
+    switch (Game::uninstall(true)) {
+    case UninstallResult::Completed:
+        starter.release(kExitDone);
+        return removeEmptiedInstallation(installFolder) ? kExitDone : kExitFailed;
+    case UninstallResult::Incomplete:
+        return kExitFailed;
+    default:
+        return kExitDone;
     }
 }
 
 // The work of the temporary copy: the installation's texts and record, then the uninstall.
-int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
-    waitForProcessEnd(launcherProcess);
+int uninstallFrom(const char* installFolder, Starter& starter) {
     const HeldMutex lock = takeUninstallLock();
     if (!lock) {
         return kExitDone;
@@ -172,16 +232,15 @@ int uninstallFrom(const char* installFolder, DWORD launcherProcess) {
     // Leave the installation folder so that it can be removed.
     SetCurrentDirectoryA(temp);
     if (!texts) {
-        return kExitDone;
+        return kExitFailed;
     }
     char folder[MAX_PATH + 2];
     std::snprintf(folder, sizeof folder, "%s\\", installFolder);
-    if (mayUninstall(folder)) {
-        uninstallFolder(folder, installFolder);
-    }
+    const int result =
+        mayUninstall(folder) ? uninstallFolder(folder, installFolder, starter) : kExitFailed;
     RegGame::release();
     freeTranslations();
-    return kExitDone;
+    return result;
 }
 
 } // namespace
@@ -191,8 +250,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HwndStack::create();
     HwndStack::push(nullptr);
     int result;
-    if (__argc == 4 && std::strcmp(__argv[1], kCopySwitch) == 0) {
-        result = uninstallFrom(__argv[3], std::strtoul(__argv[2], nullptr, 10));
+    if (__argc == 5 && std::strcmp(__argv[1], kCopySwitch) == 0) {
+        Starter starter(std::strtoul(__argv[2], nullptr, 10),
+                        reinterpret_cast<HANDLE>(ULONG_PTR(std::strtoul(__argv[4], nullptr, 10))));
+        result = uninstallFrom(__argv[3], starter);
+        starter.release(result);
     } else {
         result = startTemporaryCopy();
     }

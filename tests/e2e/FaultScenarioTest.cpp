@@ -7,6 +7,7 @@
 #include "TempTree.h"
 #include "TextIds.h"
 #include "Translate.h"
+#include "TranslateTable.h"
 #include "resource.h"
 
 #include <fstream>
@@ -96,7 +97,7 @@ void answerUntilAllEnded(const Program& program, std::vector<driver::MessageBoxS
 
 // Whether the text holds a text of the table (the messages quote them whole).
 bool holdsATableText(const std::string& text) {
-    for (int id = 0; id < 170; ++id) {
+    for (int id = 0; id < textTableCount(); ++id) {
         const std::string entry = translate(id);
         if (entry.size() > 8 && text.find(entry) != std::string::npos) {
             return true;
@@ -125,6 +126,65 @@ struct Played {
         return false;
     }
 };
+
+// One run of the uninstaller played to its end: the temporary copy that does the work is the
+// process that shows the confirmation; every box is answered (Yes, else OK) until it ends, and
+// then the uninstaller started ends with the copy's outcome.
+struct Uninstalled {
+    std::vector<driver::MessageBoxSeen> boxes;
+    DWORD copyExitCode = STILL_ACTIVE;
+    DWORD exitCode = STILL_ACTIVE;
+
+    const driver::MessageBoxSeen* boxCaptioned(const std::string& caption) const {
+        for (const driver::MessageBoxSeen& box : boxes) {
+            if (box.caption == caption) {
+                return &box;
+            }
+        }
+        return nullptr;
+    }
+};
+
+Uninstalled uninstall(const std::string& folder) {
+    Uninstalled run;
+    Program uninstaller;
+    if (!uninstaller.start(folder + "uninstal.exe", "", folder)) {
+        ADD_FAILURE() << "uninstal.exe did not start in " << folder;
+        return run;
+    }
+    HWND first = driver::waitForMessageBox(0);
+    if (first == nullptr) {
+        ADD_FAILURE() << "the uninstaller showed no box";
+        return run;
+    }
+    DWORD copyId = 0;
+    GetWindowThreadProcessId(first, &copyId);
+    HANDLE copy = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, copyId);
+    const DWORD start = GetTickCount();
+    while (WaitForSingleObject(copy, 0) == WAIT_TIMEOUT &&
+           GetTickCount() - start < kInstallLimitMs) {
+        answerNextBox(copyId, run.boxes, 300);
+    }
+    if (!GetExitCodeProcess(copy, &run.copyExitCode) || run.copyExitCode == STILL_ACTIVE) {
+        ADD_FAILURE() << "the uninstaller's copy never ended";
+    }
+    CloseHandle(copy);
+    run.exitCode = uninstaller.waitForExit();
+    EXPECT_EQ(run.exitCode, run.copyExitCode) << "the uninstaller's outcome is its copy's";
+    return run;
+}
+
+bool uninstallEntryExists() {
+    HKEY key;
+    if (RegOpenKeyExA(
+            HKEY_LOCAL_MACHINE,
+            "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide", 0,
+            KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
 
 class FaultScenario : public Scenario {
 protected:
@@ -409,6 +469,157 @@ TEST_F(FaultScenario, AnEmptyOrRelativeRecordedDirectoryIsLeftAlone) {
         EXPECT_TRUE(holdsATableText(boxes[0].text)) << boxes[0].text;
         expectNothingLost();
     }
+}
+
+// A script entry that leaves the folder it is copied from or into is unreadable data: the install
+// ends in the script's fatal report before anything is copied or moved.
+TEST_F(FaultScenario, AnInstallScriptEntryLeavingTheInstallationEndsInTheFatalReport) {
+    const std::string docs = "C:\\Games\\Docs\\";
+    CreateDirectoryA("C:\\Games", nullptr);
+    CreateDirectoryA(docs.c_str(), nullptr);
+    writeFile(docs + "readme.txt", "the player's own read-me");
+    const std::string beside = productFolder() + "..\\PlayerStuff\\";
+    CreateDirectoryA(beside.c_str(), nullptr);
+    writeFile(beside + "letter.txt", "the player's letter");
+    const std::string script = readFile(productFolder() + "maximum.cfg");
+    const struct {
+        std::string entry;
+        std::string token;
+    } cases[] = {
+        {"readme.txt \"..\\Docs\"", "..\\Docs"},
+        {"\"..\\PlayerStuff\\letter.txt\" \"\"", "..\\PlayerStuff\\letter.txt"},
+        {"readme.txt \"C:\\Games\\Docs\"", "C:\\Games\\Docs"},
+    };
+    for (const auto& [entry, token] : cases) {
+        writeFile(productFolder() + "maximum.cfg", script + entry + "\r\n");
+        const Listing source = listTree(productFolder());
+        Program launcher;
+        startLauncher(launcher);
+        HWND main = mainWindow(launcher);
+        ASSERT_NE(main, nullptr) << entry;
+        driver::clickControl(main, IDC_INSTALL_PLAY);
+        Played played;
+        playUntilExit(launcher, played);
+        EXPECT_EQ(played.exitCode, 3u) << entry << ": " << played.shown();
+        ASSERT_EQ(played.boxes.size(), 1u) << entry << ": " << played.shown();
+        EXPECT_EQ(played.boxes[0].caption, "Fatal");
+        EXPECT_EQ(played.boxes[0].text.rfind("(CFGP (5)) ConfigParser::load file '", 0), 0u)
+            << played.boxes[0].text;
+        EXPECT_NE(played.boxes[0].text.find("'" + token + "' is no path inside the folder"),
+                  std::string::npos)
+            << played.boxes[0].text;
+        expectNotInstalled();
+        EXPECT_EQ(readFile(docs + "readme.txt"), "the player's own read-me") << entry;
+        EXPECT_EQ(readFile(beside + "letter.txt"), "the player's letter") << entry;
+        EXPECT_EQ(listTree(productFolder()), source) << entry;
+        EXPECT_FALSE(pathPresent("C:\\Games\\Dark Tide\\")) << entry;
+    }
+    removeTree(beside);
+}
+
+// The uninstall reads its script and its extra files from places anyone can edit: entries that
+// reach outside the installation are passed over, and the rest of it goes.
+TEST_F(FaultScenario, AnUninstallDeletesNothingOutsideTheInstallationWhateverItsListsSay) {
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    const std::string docs = "C:\\Games\\Docs\\";
+    const std::string thesis = "C:\\users\\Public\\Documents\\thesis.txt";
+    CreateDirectoryA("C:\\Games", nullptr);
+    CreateDirectoryA(docs.c_str(), nullptr);
+    writeFile(docs + "readme.txt", "the player's own read-me");
+    writeFile(thesis, "the player's thesis");
+    recordInstallation(folder, {"uninstal.exe", "install.iff", "readme.txt", "DarkTide.exe"});
+    writeFile(folder + "maximum.cfg",
+              "setup.exe \"\"\r\nuninstal.exe \"\"\r\ninstall.iff \"\"\r\nDarkTide.exe \"\"\r\n"
+              "readme.txt \"\"\r\nmaximum.cfg \"\"\r\nreadme.txt \"..\\Docs\"\r\n"
+              "\"..\\Docs\\readme.txt\" \"\"\r\n\"C:\\Games\\Docs\\readme.txt\" \"\"\r\n"
+              "readme.txt \"C:\\Games\\Docs\"\r\n");
+    RegGame::loadExtraFiles();
+    for (const std::string& extra :
+         {thesis, docs + "readme.txt", folder + "..\\Docs\\readme.txt",
+          std::string(kOutside) + "saves", std::string(kOutside) + "scores.dkt",
+          folder + "register.bin"}) {
+        RegGame::addExtraFile(extra.c_str());
+    }
+    writeFile(folder + "register.bin", "the game's registration");
+    const Uninstalled run = uninstall(folder);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_FALSE(pathPresent(folder));
+    EXPECT_EQ(readFile(docs + "readme.txt"), "the player's own read-me");
+    EXPECT_EQ(readFile(thesis), "the player's thesis");
+    DeleteFileA(thesis.c_str());
+    expectNotInstalled();
+    expectNothingLost();
+}
+
+// A file the uninstall cannot delete (held open as a running game holds its archive) is named;
+// the record, the uninstall entry and what a second run needs stay, and the run ends with its
+// failure code. Once the file is let go, a second run removes the rest.
+TEST_F(FaultScenario, AnUninstallThatCannotDeleteAFileSaysSoAndASecondRunFinishes) {
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    CreateDirectoryA("C:\\Games", nullptr);
+    recordInstallation(folder, {"Launcher.exe", "uninstal.exe", "install.iff", "DarkTide.exe",
+                                "gl_6.dll", "readme.txt", "data.tre", "music.tre", "speech.tre",
+                                "maximum.cfg", "programs.cfg"});
+    ASSERT_TRUE(RegGame::createUninstallEntry());
+    HANDLE held = CreateFileA((folder + "data.tre").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Uninstalled first = uninstall(folder);
+    CloseHandle(held);
+    EXPECT_EQ(first.exitCode, 2u);
+    const driver::MessageBoxSeen* told =
+        first.boxCaptioned(text(TEXT_UNINSTALL_INCOMPLETE_CAPTION));
+    ASSERT_NE(told, nullptr) << "nothing told the player";
+    EXPECT_EQ(told->text, text(TEXT_UNINSTALL_INCOMPLETE) + "\r\n\r\n" + folder +
+                              "data.tre\r\n\r\n" + text(TEXT_UNINSTALL_INCOMPLETE_ADVICE));
+    for (const char* file :
+         {"data.tre", "uninstal.exe", "setup.exe", "install.iff", "maximum.cfg", "programs.cfg"}) {
+        EXPECT_TRUE(pathPresent(folder + file)) << file;
+    }
+    for (const char* file : {"Launcher.exe", "DarkTide.exe", "music.tre", "readme.txt"}) {
+        EXPECT_FALSE(pathPresent(folder + file)) << file;
+    }
+    RegGame::setDefaults();
+    EXPECT_TRUE(RegGame::load() && RegGame::isInstalled());
+    EXPECT_TRUE(uninstallEntryExists());
+
+    const Uninstalled second = uninstall(folder);
+    EXPECT_EQ(second.exitCode, 0u);
+    EXPECT_EQ(second.boxCaptioned(text(TEXT_UNINSTALL_INCOMPLETE_CAPTION)), nullptr);
+    EXPECT_FALSE(pathPresent(folder));
+    expectNotInstalled();
+    EXPECT_FALSE(uninstallEntryExists());
+    expectNothingLost();
+}
+
+// The player's own folder, typed into the chooser, is refused and nothing in it changes.
+TEST_F(FaultScenario, ThePlayersOwnFolderIsRefusedAndKeptAsItWas) {
+    const std::string play = "C:\\Play\\";
+    CreateDirectoryA(play.c_str(), nullptr);
+    CreateDirectoryA((play + "Other").c_str(), nullptr);
+    for (const char* file :
+         {"readme.txt", "apps.cfg", "notes.dkt", "scores.sim", "Other\\slot.wsg"}) {
+        writeFile(play + file, std::string("the player's ") + file);
+    }
+    const Listing before = listTree(play);
+    Program launcher;
+    startLauncher(launcher);
+    const Played played = install(launcher, "C:\\Play");
+    EXPECT_NE(played.exitCode, STILL_ACTIVE);
+    bool refused = false;
+    for (const driver::MessageBoxSeen& box : played.boxes) {
+        refused = refused || box.text == text(TEXT_BAD_PATH_1) + "\r\n" + play + "\r\n" +
+                                             text(TEXT_FOLDER_NOT_OURS);
+    }
+    EXPECT_TRUE(refused) << played.shown();
+    EXPECT_EQ(listTree(play), before);
+    for (const char* file :
+         {"readme.txt", "apps.cfg", "notes.dkt", "scores.sim", "Other\\slot.wsg"}) {
+        EXPECT_EQ(readFile(play + file), std::string("the player's ") + file);
+    }
+    expectNotInstalled();
+    expectNothingLost();
+    removeTree("C:\\Play");
 }
 
 TEST_F(FaultScenario, FiftyLaunchersStartedAtOnceShowOneMainWindow) {

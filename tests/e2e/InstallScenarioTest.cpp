@@ -376,21 +376,22 @@ TEST_F(InstallScenario, AnUninstallerThatCannotCopyItselfFailsAndRemovesNothing)
 class UninstallerScenario : public InstallScenario {
 protected:
     // The uninstaller with its texts in folder, started from there; its boxes are another
-    // process's (the temporary copy's).
+    // process's (the temporary copy's), whose outcome it waits for.
     void startUninstaller(Program& uninstaller, const std::string& folder) {
         for (const char* file : {"uninstal.exe", "install.iff"}) {
             ASSERT_TRUE(CopyFileA((productFolder() + file).c_str(), (folder + file).c_str(), FALSE))
                 << file;
         }
         ASSERT_TRUE(uninstaller.start(folder + "uninstal.exe", "", folder));
-        EXPECT_EQ(uninstaller.waitForExit(), 0u);
     }
-    // The one box the uninstaller shows, closed with OK, when it refuses.
-    std::string refusal() {
+    // The one box the uninstaller shows, closed with OK, when it refuses; then it ends with its
+    // failure code.
+    std::string refusal(Program& uninstaller) {
         driver::MessageBoxSeen box;
         EXPECT_TRUE(
             driver::answerMessageBox(0, text(TEXT_UNINSTALL_DECLINED_CAPTION).c_str(), IDOK, box))
             << driver::missedEvent();
+        EXPECT_EQ(uninstaller.waitForExit(), 2u);
         return box.text;
     }
     static void plant(const std::string& file) {
@@ -399,26 +400,23 @@ protected:
     }
 };
 
-TEST_F(UninstallerScenario, WithoutARecordItRemovesTheFolderItWasStartedFrom) {
-    // The default directory holds someone else's files.
+// Without a record, nothing says the folder's files are the game's: the uninstaller tells so and
+// removes nothing, here or in the default directory.
+TEST_F(UninstallerScenario, WithoutARecordItRemovesNothing) {
     RegGame::setDefaults();
     const std::string elsewhere = std::string(RegGame::installDir()) + "scores.sim";
     plant(elsewhere);
-    recordInstallation(installFolder(), {"maximum.cfg"});
+    recordInstallation(installFolder(), {"maximum.cfg", "readme.txt", "DarkTide.exe"});
     plant(installFolder() + "pilot.dkt");
     RegGame::remove();
     Program uninstaller;
     startUninstaller(uninstaller, installFolder());
-    driver::MessageBoxSeen confirm;
-    ASSERT_TRUE(
-        driver::answerMessageBox(0, text(TEXT_UNINSTALL_CONFIRM_CAPTION).c_str(), IDYES, confirm))
-        << driver::missedEvent();
-    bool gone = false;
-    for (int i = 0; i < 1000 && !gone; ++i) {
-        gone = !pathPresent(installFolder());
-        Sleep(10);
+    EXPECT_EQ(refusal(uninstaller), text(TEXT_NOT_RECORDED_HERE) + "\r\n" + installFolder() +
+                                        "\r\n\r\n" + text(TEXT_UNINSTALL_DECLINED));
+    for (const char* file : {"setup.exe", "maximum.cfg", "readme.txt", "DarkTide.exe", "pilot.dkt",
+                             "uninstal.exe", "install.iff"}) {
+        EXPECT_TRUE(pathPresent(installFolder() + file)) << file;
     }
-    EXPECT_FALSE(pathPresent(installFolder()));
     EXPECT_TRUE(pathPresent(elsewhere));
     removeTree("C:\\Games");
 }
@@ -431,9 +429,9 @@ TEST_F(UninstallerScenario, ARecordOfAnotherFolderIsToldAndNothingChanges) {
     ASSERT_TRUE(RegGame::save());
     Program uninstaller;
     startUninstaller(uninstaller, installFolder());
-    EXPECT_EQ(refusal(), text(TEXT_RECORDED_ELSEWHERE) + "\r\n" + recorded + "\r\n" +
-                             text(TEXT_RECORDED_ELSEWHERE_ADVICE) + "\r\n\r\n" +
-                             text(TEXT_UNINSTALL_DECLINED));
+    EXPECT_EQ(refusal(uninstaller), text(TEXT_RECORDED_ELSEWHERE) + "\r\n" + recorded + "\r\n" +
+                                        text(TEXT_RECORDED_ELSEWHERE_ADVICE) + "\r\n\r\n" +
+                                        text(TEXT_UNINSTALL_DECLINED));
     for (const std::string& folder : {recorded, installFolder()}) {
         for (const char* file : {"setup.exe", "maximum.cfg"}) {
             EXPECT_TRUE(pathPresent(folder + file)) << folder << file;
@@ -453,9 +451,9 @@ TEST_F(UninstallerScenario, ADriveRootIsNotUninstalled) {
     plant(root + "OtherGame\\saves\\slot1.wsg");
     Program uninstaller;
     startUninstaller(uninstaller, root);
-    EXPECT_EQ(refusal(), text(TEXT_BAD_PATH_1) + "\r\n" + root + "\r\n" +
-                             text(TEXT_UNSAFE_RECORDED_DIRECTORY) + "\r\n\r\n" +
-                             text(TEXT_UNINSTALL_DECLINED));
+    EXPECT_EQ(refusal(uninstaller), text(TEXT_BAD_PATH_1) + "\r\n" + root + "\r\n" +
+                                        text(TEXT_UNSAFE_RECORDED_DIRECTORY) + "\r\n\r\n" +
+                                        text(TEXT_UNINSTALL_DECLINED));
     for (const char* file : {"notes.dkt", "OtherGame\\saves\\slot1.wsg", "setup.exe"}) {
         EXPECT_TRUE(pathPresent(root + file)) << file;
     }

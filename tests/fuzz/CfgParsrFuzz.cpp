@@ -1,5 +1,6 @@
 // libFuzzer target: the install-script scanner on arbitrary bytes.
 #include "CfgParsr.h"
+#include "PathText.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +8,8 @@
 
 namespace {
 
-// Every record keeps its source's base name at the end of its destination.
+// Every record keeps its source's base name at the end of its destination, and neither name
+// leaves its root.
 void checkRecords(const ConfigParser& parser) {
     char source[4096];
     char destination[4096];
@@ -19,7 +21,8 @@ void checkRecords(const ConfigParser& parser) {
         const char* base = slash != nullptr ? slash + 1 : source;
         const std::size_t baseLength = std::strlen(base);
         const std::size_t length = std::strlen(destination);
-        if (length < baseLength || std::strcmp(destination + length - baseLength, base) != 0) {
+        if (length < baseLength || std::strcmp(destination + length - baseLength, base) != 0 ||
+            baseLength == 0 || !staysInsideFolder(source) || !staysInsideFolder(destination)) {
             std::abort();
         }
     }
@@ -38,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(text, data, size);
     ConfigParser parser;
     ScriptError error{};
-    if (parser.scan(text, static_cast<std::int32_t>(size), nullptr, error)) {
+    if (parser.scan(text, static_cast<std::int32_t>(size), nullptr, RecordsLeavingRoot::Refused,
+                    error)) {
         checkRecords(parser);
     } else if (error.text < text || error.text > text + size + 1 || error.line < 0) {
         std::abort();

@@ -35,11 +35,13 @@ std::vector<Record> recordsOf(const ConfigParser& parser) {
 
 // Scans script into parser; the buffer outlives the call, as load's does.
 bool scanScript(ConfigParser& parser, const std::string& script, ScriptError& error,
-                SourceSizer sizer = nullptr) {
+                SourceSizer sizer = nullptr,
+                RecordsLeavingRoot leaving = RecordsLeavingRoot::Refused) {
     static std::vector<char> buffer;
     buffer.assign(script.begin(), script.end());
     buffer.resize(script.size() + 2);
-    return parser.scan(buffer.data(), static_cast<std::int32_t>(script.size()), sizer, error);
+    return parser.scan(buffer.data(), static_cast<std::int32_t>(script.size()), sizer, leaving,
+                       error);
 }
 
 class ScanTest : public ::testing::Test {
@@ -74,6 +76,9 @@ TEST_F(ScanTest, RecordsFollowTheTokenAndDestinationRules) {
         // A quoted token also ends at a line end.
         {"\"a.dat\n\"\"\n", {{"a.dat", "a.dat"}}},
         {"a.dat \"\" // trailing comment\nb.dat \"\"\n", {{"a.dat", "a.dat"}, {"b.dat", "b.dat"}}},
+        // Dots inside names are no way up.
+        {"a..b.dat \"...x\"\n", {{"a..b.dat", "...x\\a..b.dat"}}},
+        {".hidden \"\"\n", {{".hidden", ".hidden"}}},
     };
     for (const Case& c : cases) {
         ConfigParser parser;
@@ -89,26 +94,87 @@ TEST_F(ScanTest, RecordsFollowTheTokenAndDestinationRules) {
 TEST_F(ScanTest, BadTextIsReportedWithWhereItFailed) {
     struct Case {
         const char* script;
-        bool badToken;
+        ScriptFault fault;
         const char* text;
         std::int32_t line;
     };
+    constexpr ScriptFault kBad = ScriptFault::BadToken;
+    constexpr ScriptFault kUnended = ScriptFault::UnendedToken;
     const Case cases[] = {
-        {"a.dat \"\"\n// comment without line end", true, "// comment without line end ", 2},
-        {"/a.dat \"\"\n", true, "/a.dat \"\"\n ", 0},
-        {"a.dat \"\"\r\n/", true, "/ ", 2},
-        {"a.dat \"\"\nb.dat \"sub", false, "b.dat", 2},
-        {"a.dat sub\n\"never closed", false, "never closed ", 1},
-        {"a.dat", false, "a.dat", 0},
-        {"a.dat \t", false, "a.dat", 0},
+        {"a.dat \"\"\n// comment without line end", kBad, "// comment without line end ", 2},
+        {"/a.dat \"\"\n", kBad, "/a.dat \"\"\n ", 0},
+        {"a.dat \"\"\r\n/", kBad, "/ ", 2},
+        {"a.dat \"\"\nb.dat \"sub", kUnended, "b.dat", 2},
+        {"a.dat sub\n\"never closed", kUnended, "never closed ", 1},
+        {"a.dat", kUnended, "a.dat", 0},
+        {"a.dat \t", kUnended, "a.dat", 0},
     };
     for (const Case& c : cases) {
         ConfigParser parser;
         ScriptError error{};
         ASSERT_FALSE(scanScript(parser, c.script, error)) << c.script;
-        EXPECT_EQ(error.badToken, c.badToken) << c.script;
+        EXPECT_EQ(error.fault, c.fault) << c.script;
         EXPECT_STREQ(error.text, c.text) << c.script;
         EXPECT_EQ(error.line, c.line) << c.script;
+    }
+}
+
+// Records that would reach outside the folder they are copied from or into.
+struct LeavingCase {
+    const char* line;
+    const char* token;
+};
+
+const LeavingCase kLeavingRoot[] = {
+    {"readme.txt \"..\\Docs\"", "..\\Docs"},
+    {"\"..\\PlayerStuff\\letter.txt\" \"\"", "..\\PlayerStuff\\letter.txt"},
+    {"readme.txt \"Docs\\..\\..\\Other\"", "Docs\\..\\..\\Other"},
+    {"readme.txt ..", ".."},
+    {"readme.txt \"sub\\..\"", "sub\\.."},
+    {"readme.txt \"sub/../..\"", "sub/../.."},
+    {"readme.txt .", "."},
+    {"readme.txt \".\\sub\"", ".\\sub"},
+    {"readme.txt ...", "..."},
+    {"readme.txt \".. \"", ".. "},
+    {"readme.txt \"C:\\Docs\"", "C:\\Docs"},
+    {"readme.txt C:Docs", "C:Docs"},
+    {"readme.txt \"\\Docs\"", "\\Docs"},
+    {"readme.txt \"\\\\server\\share\"", "\\\\server\\share"},
+    {"readme.txt /Docs", "/Docs"},
+    {"\"C:\\Windows\\win.ini\" \"\"", "C:\\Windows\\win.ini"},
+    {"\"\\Windows\\win.ini\" \"\"", "\\Windows\\win.ini"},
+    {"..\\letter.txt \"\"", "..\\letter.txt"},
+    {"readme.txt:stream \"\"", "readme.txt:stream"},
+    // A source that names a folder, not a file.
+    {"\"\" \"\"", ""},
+    {"sub\\ \"\"", "sub\\"},
+    {"sub/ \"\"", "sub/"},
+    // The base name is the record's name in its folder: a name of its own.
+    {"\"sub\\/x\" \"\"", "sub\\/x"},
+};
+
+TEST_F(ScanTest, ARecordLeavingItsRootIsRefusedWithItsLine) {
+    for (const LeavingCase& c : kLeavingRoot) {
+        const std::string script = std::string("a.dat \"\"\n// the next line\n") + c.line + "\n";
+        ConfigParser parser;
+        ScriptError error{};
+        ASSERT_FALSE(scanScript(parser, script, error)) << c.line;
+        EXPECT_EQ(error.fault, ScriptFault::LeavesRoot) << c.line;
+        EXPECT_STREQ(error.text, c.token) << c.line;
+        EXPECT_EQ(error.line, 3) << c.line; // the counter of the other messages
+    }
+}
+
+TEST_F(ScanTest, ARecordLeavingItsRootCanBeSkippedAlone) {
+    for (const LeavingCase& c : kLeavingRoot) {
+        const std::string script = std::string("a.dat \"\"\n") + c.line + "\nb.dat sub\n";
+        ConfigParser parser;
+        ScriptError error{};
+        ASSERT_TRUE(scanScript(parser, script, error, nullptr, RecordsLeavingRoot::Skipped))
+            << c.line;
+        EXPECT_EQ(recordsOf(parser),
+                  (std::vector<Record>{{"a.dat", "a.dat"}, {"b.dat", "sub\\b.dat"}}))
+            << c.line;
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The ids in 0 to 173 that the program never reads.
+// The ids in 0 to 179 that the program never reads.
 bool unused(std::int32_t id) {
     static const std::int32_t ranges[][2] = {{0, 0},     {13, 13},   {27, 27},   {45, 50},
                                              {53, 53},   {55, 55},   {62, 69},   {99, 129},
@@ -32,9 +32,9 @@ protected:
     void TearDown() override { freeTranslations(); }
 };
 
-TEST_F(EnglishTextsTest, HoldsTextsFor0To173AndEveryReadIdIsFilledAndSafe) {
-    EXPECT_EQ(textTableCount(), 174);
-    for (std::int32_t id = 0; id < 174; ++id) {
+TEST_F(EnglishTextsTest, HoldsTextsFor0To179AndEveryReadIdIsFilledAndSafe) {
+    EXPECT_EQ(textTableCount(), 180);
+    for (std::int32_t id = 0; id < 180; ++id) {
         const char* text = translate(id);
         EXPECT_EQ(std::strchr(text, '%'), nullptr) << "id " << id << ": " << text;
         if (!unused(id)) {

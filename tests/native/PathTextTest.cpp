@@ -33,6 +33,40 @@ TEST(PathText, AbsoluteFolderPathsAndDriveRoots) {
     }
 }
 
+TEST(PathText, OnlyPlainRelativeNamesStayInsideTheirFolder) {
+    struct Case {
+        const char* path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"readme.txt", true},
+        {"Movies\\Intro\\a.mpg", true},
+        {"Movies\\", true},
+        {"a..b\\...c.txt", true},
+        {".hidden\\x", true},
+        {"..", false},
+        {"..\\Docs\\readme.txt", false},
+        {"Docs\\..\\..\\x", false},
+        {"Docs\\..", false},
+        {"Docs/../x", false},
+        {".", false},
+        {".\\x", false},
+        {"...", false},
+        {". .\\x", false},
+        {"..  \\x", false},
+        {"\\Docs", false},
+        {"/Docs", false},
+        {"\\\\server\\share\\x", false},
+        {"C:\\Docs", false},
+        {"C:Docs", false},
+        {"x.txt:stream", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(staysInsideFolder(c.path), c.inside) << c.path;
+    }
+}
+
 TEST(PathText, PatternsMatchTheWholeLongName) {
     struct Case {
         const char* name;

@@ -2,7 +2,7 @@
 
 Usage: walk_with_chunk.py DUMP_TOOL INSTALL_IFF
 The block lines must equal the dump tool's, every pad byte must be 0x20, and the file must be
-FORM DATA / FORM LANG / chunk TEXT with 174 NUL-terminated texts.
+FORM DATA / FORM LANG / chunk TEXT with 180 NUL-terminated texts.
 """
 import chunk
 import subprocess
@@ -48,8 +48,8 @@ def main():
             "FORM LANG (%d)" % (len(image) - 20),
             "CHUNK TEXT (%d)" % len(texts[0])]:
         sys.exit("unexpected layout:\n%s" % "\n".join(lines))
-    if not texts[0].endswith(b"\0") or texts[0].count(b"\0") != 174:
-        sys.exit("TEXT holds %d texts, expected 174" % texts[0].count(b"\0"))
+    if not texts[0].endswith(b"\0") or texts[0].count(b"\0") != 180:
+        sys.exit("TEXT holds %d texts, expected 180" % texts[0].count(b"\0"))
     print("\n".join(lines))
 
 

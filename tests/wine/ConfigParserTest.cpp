@@ -3,6 +3,7 @@
 #include "BoxAnswer.h"
 #include "CfgParsr.h"
 #include "FatalBoxes.h"
+#include "FileXFer.h"
 #include "HwndStck.h"
 #include "InstallerTest.h"
 #include "Misc.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,34 @@ TEST_F(ConfigParserTest, UnreadableScriptsAndMissingSourcesAreFatal) {
     const std::string folderSource = script("folder.dat \"\"\n");
     EXPECT_FATAL(parser.load(folderSource.c_str(), true, true),
                  "Fatal box: \\(FIO \\(4\\)\\) FileIo::open !open '.*\\\\cd\\\\folder\\.dat'\n");
+    // A record that would reach outside the folders it is copied between, with sizes or not:
+    // refused before its source is measured.
+    tree.write("cd\\a.dat");
+    const std::string leaving = script("a.dat \"\"\nreadme.txt \"..\\Docs\"\n");
+    for (const bool sizes : {false, true}) {
+        EXPECT_FATAL(parser.load(leaving.c_str(), sizes, true),
+                     "Fatal box: \\(CFGP \\(5\\)\\) ConfigParser::load file '.*script\\.cfg' line "
+                     "2: '\\.\\.\\\\Docs' is no path inside the folder\n");
+    }
+}
+
+// An installation's script may have been edited by anyone: what would leave the installation
+// is left out, and the rest is deleted.
+TEST_F(ConfigParserTest, AnInstalledScriptLosesOnlyTheRecordsThatLeaveTheInstallation) {
+    tree.write("Docs\\readme.txt", "the player's");
+    tree.write("game\\readme.txt");
+    tree.write("game\\b.dat");
+    const std::string path = script("readme.txt \"..\\Docs\"\r\n\"C:\\x.dat\" \"\"\r\n"
+                                    "readme.txt \"\"\r\nb.dat \"\"\r\n");
+    ASSERT_TRUE(parser.loadInstalled(path.c_str()));
+    EXPECT_EQ(parser.getCount(), 2);
+    UndeletedFiles undeleted;
+    EXPECT_TRUE(parser.deleteAll(
+        game.c_str(), [](const char*) { return true; }, undeleted));
+    EXPECT_TRUE(tree.exists("Docs\\readme.txt"));
+    EXPECT_FALSE(tree.exists("game\\readme.txt"));
+    EXPECT_FALSE(tree.exists("game\\b.dat"));
+    EXPECT_FALSE(parser.loadInstalled(tree.path("absent.cfg").c_str()));
 }
 
 TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
@@ -334,10 +364,47 @@ TEST_F(ConfigParserTest, DeleteAllRemovesTheFilesAndTheFoldersTheyEmpty) {
     tree.write("game\\keep.txt");
     ASSERT_TRUE(
         parser.load(script("a.dat movies\nb.dat \"\"\nmissing.dat \"\"\n").c_str(), false, true));
-    EXPECT_TRUE(parser.deleteAll(game.c_str()));
+    UndeletedFiles undeleted;
+    EXPECT_TRUE(parser.deleteAll(
+        game.c_str(), [](const char*) { return true; }, undeleted));
+    EXPECT_EQ(undeleted.count(), 0) << "a file that was not there is gone";
     EXPECT_FALSE(tree.exists("game\\movies"));
     EXPECT_FALSE(tree.exists("game\\b.dat"));
     EXPECT_TRUE(tree.exists("game\\keep.txt"));
+}
+
+// Files held open without leave to delete them (as a running game holds its archives) stay:
+// deleteAll says so and names them, and deletes the rest; only the records chosen are touched.
+TEST_F(ConfigParserTest, DeleteAllNamesTheFilesThatStayAndTakesOnlyTheChosenRecords) {
+    std::string records;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".dat";
+        tree.write("game\\" + name);
+        records += name + " \"\"\n";
+    }
+    tree.write("game\\setup.exe");
+    ASSERT_TRUE(parser.load(script(records + "setup.exe \"\"\n").c_str(), false, true));
+    std::vector<HANDLE> held;
+    for (int i = 1; i < 8; ++i) {
+        held.push_back(CreateFileA(tree.path("game\\f" + std::to_string(i) + ".dat").c_str(),
+                                   GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+        ASSERT_NE(held.back(), INVALID_HANDLE_VALUE);
+    }
+    UndeletedFiles undeleted;
+    EXPECT_FALSE(parser.deleteAll(
+        game.c_str(), [](const char* name) { return std::strcmp(name, "setup.exe") != 0; },
+        undeleted));
+    for (HANDLE file : held) {
+        CloseHandle(file);
+    }
+    EXPECT_EQ(undeleted.count(), 7);
+    for (int n = 0; n < UndeletedFiles::kNamed; ++n) {
+        EXPECT_EQ(undeleted.name(n), tree.path("game\\f" + std::to_string(n + 1) + ".dat")) << n;
+    }
+    EXPECT_FALSE(tree.exists("game\\f0.dat"));
+    EXPECT_TRUE(tree.exists("game\\f7.dat"));
+    EXPECT_TRUE(tree.exists("game\\setup.exe")) << "not chosen";
 }
 
 } // namespace

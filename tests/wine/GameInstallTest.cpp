@@ -327,6 +327,33 @@ TEST_F(GameInstallTest, NoFolderOfItsOwnIsRefusedOnInstall) {
     expectNothingRegistered();
 }
 
+// Proposed as the recorded directory, a folder of the player's is refused by Install too.
+TEST_F(GameInstallTest, AFolderOfThePlayersIsRefusedOnInstall) {
+    writeProduct();
+    const char* files[] = {"readme.txt", "apps.cfg", "notes.dkt", "scores.sim", "Other\\slot.wsg"};
+    for (const char* file : files) {
+        tree.write(std::string("Play\\") + file, "the player's");
+    }
+    const std::string path = tree.path("Play\\");
+    RegGame::setInstallDir(path.c_str());
+    EXPECT_FALSE(install([](User& user) {
+        HWND dialog = user.installGame();
+        driver::clickControl(dialog, IDC_INSTALL);
+        user.answer(TEXT_BAD_PATH_CAPTION, IDOK);
+        driver::clickControl(dialog, IDCANCEL);
+        user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK);
+    }));
+    EXPECT_EQ(seen.defaultPath, path);
+    expectBox(0, TEXT_BAD_PATH_CAPTION,
+              std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" + path + "\r\n" +
+                  translate(TEXT_FOLDER_NOT_OURS));
+    for (const char* file : files) {
+        EXPECT_EQ(tree.read(std::string("Play\\") + file), "the player's") << file;
+    }
+    EXPECT_FALSE(tree.exists("Play\\setup.exe"));
+    expectNothingRegistered();
+}
+
 TEST_F(GameInstallTest, MissingSourceScriptOrUncreatableFolderEndsTheInstall) {
     // The size script of the current directory is there, the source directory lacks it.
     tree.write("cd\\maximum.cfg", "");

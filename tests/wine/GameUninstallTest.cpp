@@ -14,6 +14,7 @@
 #include <shlobj.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(GameUninstallTest, DecliningRemovesNothing) {
     tree.write("Dark Tide\\pilot.wsg");
     BoxAnswer confirm(IDNO, translate(TEXT_UNINSTALL_CONFIRM_CAPTION));
     BoxAnswer declined(IDOK, translate(TEXT_UNINSTALL_DECLINED_CAPTION));
-    EXPECT_FALSE(Game::uninstall(true));
+    EXPECT_EQ(Game::uninstall(true), UninstallResult::NotStarted);
     EXPECT_EQ(confirm.seen().text, std::string(translate(TEXT_UNINSTALL_CONFIRM_1)) + " " +
                                        translate(TEXT_PRODUCT_NAME) +
                                        translate(TEXT_UNINSTALL_CONFIRM_2));
@@ -95,7 +96,7 @@ TEST_F(GameUninstallTest, SavedGamesKeptWithNoStayWithTheirFolders) {
     tree.write("Dark Tide\\pilot.dkt");
     BoxAnswer question(IDNO, translate(TEXT_SAVED_GAMES_CAPTION));
     BoxAnswer result(IDOK, translate(TEXT_SAVED_GAMES_RESULT_CAPTION));
-    EXPECT_TRUE(Game::uninstall(false));
+    EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed);
     EXPECT_EQ(question.seen().text, translate(TEXT_SAVED_GAMES_FOUND));
     EXPECT_EQ(result.seen().text, translate(TEXT_SAVED_GAMES_KEPT));
     EXPECT_TRUE(installed("pilots\\ace.wsg"));
@@ -114,7 +115,7 @@ TEST_F(GameUninstallTest, WithoutSavedGamesNothingIsAskedAndTheEmptiedFolderGoes
     RegGame::addExtraFile(extra.c_str());
     tree.write("Dark Tide\\episode.bin");
     BoxRecorder boxes;
-    EXPECT_TRUE(Game::uninstall(false));
+    EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed);
     EXPECT_EQ(boxes.stop().size(), 0u);
     EXPECT_FALSE(tree.exists("Dark Tide")) << "no *.dkt file must still let the folder go";
     EXPECT_TRUE(tree.exists("keep.txt"));
@@ -139,7 +140,7 @@ TEST_F(GameUninstallTest, TheShortcutsGoFromTheShellsFoldersAndFromWhereEarlierB
     const std::string otherProduct = shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane\\Other\\a.lnk";
     ASSERT_TRUE(plant(otherProduct));
     BoxRecorder boxes;
-    EXPECT_TRUE(Game::uninstall(false));
+    EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed);
     EXPECT_EQ(boxes.stop().size(), 0u);
     for (const std::string& path : shortcuts) {
         EXPECT_FALSE(present(path)) << path;
@@ -154,7 +155,7 @@ TEST_F(GameUninstallTest, AnUnknownInstallTypeSkipsTheScriptAndGoesOn) {
     for (std::int32_t type : {-1, 3}) {
         RegGame::setInstallSize(type);
         BoxRecorder boxes;
-        EXPECT_TRUE(Game::uninstall(false)) << type;
+        EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed) << type;
         EXPECT_EQ(boxes.stop().size(), 0u) << type;
         EXPECT_TRUE(installed("DarkTide.exe")) << type;
         EXPECT_TRUE(installed("movies\\Intro.MPG")) << type;
@@ -192,7 +193,7 @@ TEST_F(GameUninstallTest, ARecordedDirectoryThatIsNoFolderOfItsOwnIsLeftAlone) {
         RegGame::setInstalled(false);
         ASSERT_TRUE(RegGame::save());
         BoxRecorder boxes;
-        EXPECT_FALSE(Game::uninstall(false)) << recorded;
+        EXPECT_EQ(Game::uninstall(false), UninstallResult::NotStarted) << recorded;
         const auto& seen = boxes.stop();
         ASSERT_EQ(seen.size(), 1u) << recorded;
         EXPECT_EQ(seen[0].caption, translate(TEXT_UNINSTALL_DECLINED_CAPTION));
@@ -208,6 +209,96 @@ TEST_F(GameUninstallTest, ARecordedDirectoryThatIsNoFolderOfItsOwnIsLeftAlone) {
     SetCurrentDirectoryA("C:\\");
 }
 
+// A file held open without leave to delete it (as a running game holds its archive) stays: the
+// player is told which, and the record and what a second run needs stay until that run, after
+// the file is let go, removes the rest.
+TEST_F(GameUninstallTest, AFileThatCannotBeDeletedKeepsTheRecordUntilASecondRunFinishes) {
+    const std::string held = folder + "DarkTide.exe";
+    HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    {
+        BoxRecorder boxes;
+        EXPECT_EQ(Game::uninstall(false), UninstallResult::Incomplete);
+        const auto& seen = boxes.stop();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].caption, translate(TEXT_UNINSTALL_INCOMPLETE_CAPTION));
+        EXPECT_EQ(seen[0].text, std::string(translate(TEXT_UNINSTALL_INCOMPLETE)) + "\r\n\r\n" +
+                                    held + "\r\n\r\n" +
+                                    translate(TEXT_UNINSTALL_INCOMPLETE_ADVICE));
+    }
+    EXPECT_TRUE(installed("DarkTide.exe"));
+    for (const char* file : {"setup.exe", "maximum.cfg"}) {
+        EXPECT_TRUE(installed(file)) << file << " is needed by the second run";
+    }
+    for (const char* file : {"movies", "scores.sim", "apps.cfg"}) {
+        EXPECT_FALSE(installed(file)) << file;
+    }
+    RegGame::setDefaults();
+    ASSERT_TRUE(RegGame::load());
+    EXPECT_TRUE(RegGame::isInstalled());
+
+    CloseHandle(file);
+    BoxRecorder boxes;
+    EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed);
+    EXPECT_EQ(boxes.stop().size(), 0u);
+    EXPECT_FALSE(tree.exists("Dark Tide"));
+    EXPECT_FALSE(RegGame::load());
+}
+
+TEST_F(GameUninstallTest, ManyFilesThatStayAreNamedByTheFirstFew) {
+    std::string script = "setup.exe \"\"\r\nmaximum.cfg \"\"\r\n";
+    std::vector<HANDLE> held;
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "data" + std::to_string(i) + ".tre";
+        tree.write(kInstalled + name);
+        script += name + " \"\"\r\n";
+        held.push_back(CreateFileA((folder + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+    }
+    tree.write("Dark Tide\\maximum.cfg", script);
+    BoxRecorder boxes;
+    EXPECT_EQ(Game::uninstall(false), UninstallResult::Incomplete);
+    for (HANDLE file : held) {
+        CloseHandle(file);
+    }
+    const auto& seen = boxes.stop();
+    ASSERT_EQ(seen.size(), 1u);
+    std::string names;
+    for (int i = 0; i < 5; ++i) {
+        names += folder + "data" + std::to_string(i) + ".tre\r\n";
+    }
+    EXPECT_EQ(seen[0].text, std::string(translate(TEXT_UNINSTALL_INCOMPLETE)) + "\r\n\r\n" + names +
+                                translate(TEXT_UNINSTALL_INCOMPLETE_MORE) + "\r\n\r\n" +
+                                translate(TEXT_UNINSTALL_INCOMPLETE_ADVICE));
+}
+
+// The extra-file list is in the registry, where other programs and damage reach it: only files
+// inside the installation go.
+TEST_F(GameUninstallTest, ExtraFilesOutsideTheInstallationOrNamingFoldersStay) {
+    const std::string outside[] = {
+        tree.write("thesis.txt", "the player's"),
+        tree.write("Dark Tide Notes\\letter.txt", "the player's"),
+        tree.write("Dark Tide\\..\\keep2.txt", "the player's"),
+    };
+    tree.makeFolder("Dark Tide\\saves");
+    tree.write("Dark Tide\\saves\\ace.wsg");
+    const std::string inside = tree.write("Dark Tide\\PLAYER.BIN");
+    for (const std::string& path :
+         {outside[0], outside[1], folder + "..\\keep2.txt", folder + "saves", folder + "saves\\",
+          std::string(folder.substr(0, folder.size() - 1)), inside}) {
+        RegGame::addExtraFile(path.c_str());
+    }
+    BoxAnswer question(IDNO, translate(TEXT_SAVED_GAMES_CAPTION));
+    BoxAnswer result(IDOK, translate(TEXT_SAVED_GAMES_RESULT_CAPTION));
+    EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed);
+    for (const std::string& path : outside) {
+        EXPECT_TRUE(present(path)) << path;
+    }
+    EXPECT_TRUE(installed("saves\\ace.wsg"));
+    EXPECT_FALSE(installed("PLAYER.BIN"));
+}
+
 // The system's listing also matches short names made up for longer ones: "keep.dktx" is
 // listed for "*.dkt". Only the player's own look-alikes are left.
 TEST_F(GameUninstallTest, LookAlikesOfTheGamesPatternsStay) {
@@ -220,7 +311,7 @@ TEST_F(GameUninstallTest, LookAlikesOfTheGamesPatternsStay) {
     tree.write("Dark Tide\\saves\\ace.wsg");
     BoxAnswer question(IDYES, translate(TEXT_SAVED_GAMES_CAPTION));
     BoxAnswer result(IDOK, translate(TEXT_SAVED_GAMES_RESULT_CAPTION));
-    EXPECT_TRUE(Game::uninstall(false));
+    EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed);
     EXPECT_EQ(result.seen().text, translate(TEXT_SAVED_GAMES_REMOVED));
     for (const char* file : lookAlikes) {
         EXPECT_TRUE(installed(file)) << file;

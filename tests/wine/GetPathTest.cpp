@@ -3,6 +3,7 @@
 #include "GetPath.h"
 #include "HwndStck.h"
 #include "InstallerTest.h"
+#include "RegGame.h"
 #include "ShellFolders.h"
 #include "TempTree.h"
 #include "TextIds.h"
@@ -16,9 +17,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -200,6 +204,87 @@ TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
                                          translate(TEXT_UNUSABLE_DIRECTORY));
     for (std::size_t i = 0; i < session.boxes.size(); ++i) {
         EXPECT_EQ(session.boxes[i].caption, translate(TEXT_BAD_PATH_CAPTION)) << "box " << i;
+    }
+}
+
+// An existing folder is taken only when nothing in it is the player's: empty, holding only
+// files the product's size script installs, each its source's content or the start of it (an
+// install cut short) or with its source gone (moved by it), or an installation of the game with
+// what the game wrote beside it.
+TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
+    TempTree folders{"folders", "C:\\"};
+    folders.write("cd\\maximum.cfg", "setup.exe \"\"\r\nLauncher.exe \"\"\r\n"
+                                     "readme.txt \"\"\r\nmovies\\Intro.MPG movies\r\n");
+    folders.write("cd\\setup.exe", "the launcher");
+    folders.write("cd\\readme.txt", "the product's read-me");
+    folders.write("cd\\movies\\Intro.MPG", "the intro movie");
+    std::strcpy(RegGame::sourcePath(), folders.path("cd\\").c_str());
+    const std::string mine = "the player's";
+    struct Case {
+        const char* folder;
+        std::vector<std::pair<const char*, std::string>> files;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Play",
+         {{"readme.txt", mine},
+          {"apps.cfg", mine},
+          {"notes.dkt", mine},
+          {"scores.sim", mine},
+          {"Other\\slot.wsg", mine}},
+         false},
+        {"Same Name", {{"readme.txt", mine}}, false},
+        {"Longer", {{"readme.txt", "the product's read-me, and the player's notes"}}, false},
+        {"Mixed", {{"setup.exe", "the launcher"}, {"letter.txt", mine}}, false},
+        {"Deeper", {{"movies\\Intro.MPG", "the intro movie"}, {"movies\\Outro.MPG", mine}}, false},
+        {"Elsewhere", {{"movies\\readme.txt", "the product's read-me"}}, false},
+        {"Empty", {}, true},
+        {"Cut Short",
+         {{"SETUP.EXE", "the launcher"},
+          {"launcher.exe", "moved here, its source gone"},
+          {"readme.txt", "the product's read-me"},
+          {"movies\\intro.mpg", "the intro"}},
+         true},
+        {"Installed",
+         {{"setup.exe", "an earlier build"},
+          {"install.iff", "its texts"},
+          {"uninstal.exe", "its uninstaller"},
+          {"scores.sim", mine},
+          {"pilot.wsg", mine}},
+         true},
+        {"Not There", {}, true},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.folder) != "Not There") {
+            folders.makeFolder(c.folder);
+        }
+        for (const auto& [file, content] : c.files) {
+            folders.write(std::string(c.folder) + "\\" + file, content);
+        }
+    }
+    const bool accepted = run("C:\\", [&](User& user) {
+        for (const Case& c : cases) {
+            user.typeAndAnswer(
+                folders.path(c.folder),
+                translate(c.taken ? TEXT_CONFIRM_PATH_CAPTION : TEXT_BAD_PATH_CAPTION),
+                c.taken ? IDNO : IDOK);
+        }
+        user.click(IDCANCEL);
+    });
+    EXPECT_FALSE(accepted);
+    ASSERT_EQ(session.boxes.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string path = folders.path(cases[i].folder) + "\\";
+        EXPECT_EQ(session.boxes[i].text, cases[i].taken
+                                             ? path
+                                             : std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" +
+                                                   path + "\r\n" + translate(TEXT_FOLDER_NOT_OURS))
+            << cases[i].folder;
+    }
+    for (const Case& c : cases) {
+        for (const auto& [file, content] : c.files) {
+            EXPECT_EQ(folders.read(std::string(c.folder) + "\\" + file), content);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // delete send it.
 #include "CfgParsr.h"
 #include "FatalBoxes.h"
+#include "FileXFer.h"
 #include "HwndStck.h"
 #include "InstallerTest.h"
 #include "PB.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -137,6 +140,10 @@ TEST_F(ProgressTest, CopyingEndsWithTheLastFileAndTheFullBar) {
     PB::close();
 }
 
+bool everyRecord(const char*) {
+    return true;
+}
+
 TEST_F(ProgressTest, DeletingAScriptAdvancesTheBarByEachFilesSize) {
     TempTree tree{"progress"};
     tree.write("cd\\a.dat", "123");
@@ -154,12 +161,51 @@ TEST_F(ProgressTest, DeletingAScriptAdvancesTheBarByEachFilesSize) {
     ASSERT_NE(window, nullptr);
     {
         const BarPositions bar(window);
-        EXPECT_TRUE(parser.deleteAll(tree.path("game\\").c_str()));
+        UndeletedFiles undeleted;
+        EXPECT_TRUE(parser.deleteAll(tree.path("game\\").c_str(), everyRecord, undeleted));
     }
     EXPECT_EQ(SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_GETRANGE, FALSE, 0), 10);
     EXPECT_EQ(BarPositions::positions, (std::vector<WPARAM>{3, 8, 10}));
     EXPECT_EQ(driver::controlText(window, IDC_PROGRESS_FILE), "c.dat");
     EXPECT_FALSE(tree.exists("game\\movies"));
+    PB::close();
+}
+
+// Every real uninstall removes more bytes than 16 bits count: the bar's range holds the total
+// scaled down, and each position the bytes removed so far on the same scale.
+TEST_F(ProgressTest, DeletingMoreBytesThanTheBarCountsScalesThemIntoItsRange) {
+    TempTree tree{"progress"};
+    const std::int64_t sizes[] = {40000, 50000, 70000, 3};
+    std::string script;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        const std::string name = "file" + std::to_string(i) + ".dat";
+        tree.write("cd\\" + name, std::string(std::size_t(sizes[i]), 'x'));
+        tree.write("game\\" + name);
+        script += name + " \"\"\n";
+    }
+    std::strcpy(RegGame::sourcePath(), tree.path("cd\\").c_str());
+    ConfigParser parser;
+    ASSERT_TRUE(parser.load(tree.write("script.cfg", script).c_str(), true, true));
+    const double total = double(parser.getTotalSize());
+
+    HWND window = PB::run(GetModuleHandleA(nullptr), HwndStack::top());
+    ASSERT_NE(window, nullptr);
+    {
+        const BarPositions bar(window);
+        UndeletedFiles undeleted;
+        EXPECT_TRUE(parser.deleteAll(tree.path("game\\").c_str(), everyRecord, undeleted));
+    }
+    const LRESULT high = SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_GETRANGE, FALSE, 0);
+    EXPECT_GT(high, 30000) << "a range scaled further than it needs";
+    EXPECT_LE(high, 65535);
+    const std::vector<WPARAM>& positions = BarPositions::positions;
+    ASSERT_EQ(positions.size(), std::size(sizes));
+    double removed = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        removed += double(sizes[i]);
+        EXPECT_NEAR(double(positions[i]) / double(high), removed / total, 0.001) << "file " << i;
+    }
+    EXPECT_EQ(SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0), high);
     PB::close();
 }
 

@@ -262,7 +262,7 @@ double scanScript(std::string text) {
     ConfigParser parser;
     ScriptError error{};
     const LARGE_INTEGER start = now();
-    parser.scan(&text[0], length, nullptr, error);
+    parser.scan(&text[0], length, nullptr, RecordsLeavingRoot::Refused, error);
     const double seconds = secondsSince(start);
     parser.clear();
     return seconds;
