@@ -55,8 +55,10 @@ void cutToParent(char* path) {
     }
 }
 
+// Letters and digits as the system's ANSI code page has them, so that a player may name the
+// folder in the letters of the product's language.
 bool isPathCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr(" .\\_~", c) != nullptr;
+    return IsCharAlphaNumericA(c) || std::strchr(" .\\_~", c) != nullptr;
 }
 
 // Letter, colon, backslash, then letters, digits, spaces and ".\_~" only.

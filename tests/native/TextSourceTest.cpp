@@ -47,4 +47,78 @@ TEST(TextSource, RefusesSourcesThatWouldShiftOrBreakTexts) {
     }
 }
 
+TEST(TextSource, GivesUtf8TextsInWindows1252) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::string windows1252;
+    };
+    const Case cases[] = {
+        {"ASCII as it stands", "C:\\Games\\Dark Tide\\", "C:\\Games\\Dark Tide\\"},
+        {"German letters",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e \xC3\xA4\xC3\xBC",
+         "Gr\xF6\xDF"
+         "e \xE4\xFC"},
+        {"French letters", "\xC3\xA9t\xC3\xA9 \xC3\xA8 \xC3\xA7\xC5\x93",
+         "\xE9t\xE9 \xE8 \xE7\x9C"},
+        {"Spanish marks", "\xC2\xBF\xC3\xB1? \xC2\xA1", "\xBF\xF1? \xA1"},
+        {"no-break space", "Dossier\xC2\xA0:", "Dossier\xA0:"},
+        {"euro, ellipsis, quotes", "\xE2\x82\xAC\xE2\x80\xA6\xE2\x80\x9E\xE2\x80\x9C",
+         "\x80\x85\x84\x93"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream source("0 " + c.utf8 + "\n");
+        std::vector<std::string> texts;
+        std::string error;
+        ASSERT_TRUE(readTextSource(source, 1, texts, error)) << c.name << ": " << error;
+        EXPECT_EQ(texts, std::vector<std::string>{c.windows1252}) << c.name;
+    }
+}
+
+TEST(TextSource, SkipsAByteOrderMarkAtTheStart) {
+    std::istringstream source("\xEF\xBB\xBF# comment\n0 a\n");
+    std::vector<std::string> texts;
+    std::string error;
+    ASSERT_TRUE(readTextSource(source, 1, texts, error)) << error;
+    EXPECT_EQ(texts, std::vector<std::string>{"a"});
+}
+
+TEST(TextSource, RefusesWhatWindows1252CannotHoldNamingIdAndCharacter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"arrow", "Weiter \xE2\x86\x92",
+         "line 2: text id 1 holds \"\xE2\x86\x92\" (U+2192), which Windows-1252 cannot hold"},
+        {"Polish letter",
+         "\xC5\x82\xC3\xB3"
+         "d\xC5\xBA",
+         "line 2: text id 1 holds \"\xC5\x82\" (U+0142)"},
+        {"C1 control", "\xC2\x81", "line 2: text id 1 holds \"\xC2\x81\" (U+0081)"},
+        {"emoji", "\xF0\x9F\x8E\xAE", "line 2: text id 1 holds \"\xF0\x9F\x8E\xAE\" (U+1F3AE)"},
+        {"Windows-1252 byte",
+         "Gr\xF6\xDF"
+         "e",
+         "line 2: text id 1 holds a byte sequence that is not UTF-8 at column 3"},
+        {"cut short", "ab\xC3",
+         "line 2: text id 1 holds a byte sequence that is not UTF-8 at column 3"},
+        {"overlong slash", "\xC0\xAF",
+         "line 2: text id 1 holds a byte sequence that is not UTF-8 at column 1"},
+        {"surrogate", "\xED\xA0\x80",
+         "line 2: text id 1 holds a byte sequence that is not UTF-8 at column 1"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80",
+         "line 2: text id 1 holds a byte sequence that is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream source("0 a\n1 " + c.text + "\n");
+        std::vector<std::string> texts;
+        std::string error;
+        EXPECT_FALSE(readTextSource(source, 2, texts, error)) << c.name;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ": " << error;
+    }
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 """Walks install.iff with Python's own IFF reader (the chunk module) and checks it against dump_iff.
 
-Usage: walk_with_chunk.py DUMP_TOOL INSTALL_IFF
+Usage: walk_with_chunk.py DUMP_TOOL INSTALL_IFF TEXT_COUNT
 The block lines must equal the dump tool's, every pad byte must be 0x20, and the file must be
-FORM DATA / FORM LANG / chunk TEXT with 180 NUL-terminated texts.
+FORM DATA / FORM LANG / chunk TEXT with TEXT_COUNT NUL-terminated texts.
 """
 import chunk
 import subprocess
@@ -33,7 +33,7 @@ def walk(stream, base, depth, end, image, lines, texts):
 
 
 def main():
-    dump_tool, path = sys.argv[1], sys.argv[2]
+    dump_tool, path, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
     with open(path, "rb") as file:
         image = file.read()
     with open(path, "rb") as file:
@@ -48,8 +48,8 @@ def main():
             "FORM LANG (%d)" % (len(image) - 20),
             "CHUNK TEXT (%d)" % len(texts[0])]:
         sys.exit("unexpected layout:\n%s" % "\n".join(lines))
-    if not texts[0].endswith(b"\0") or texts[0].count(b"\0") != 180:
-        sys.exit("TEXT holds %d texts, expected 180" % texts[0].count(b"\0"))
+    if not texts[0].endswith(b"\0") or texts[0].count(b"\0") != count:
+        sys.exit("TEXT holds %d texts, expected %d" % (texts[0].count(b"\0"), count))
     print("\n".join(lines))
 
 

@@ -3,6 +3,7 @@
 #include "FatalBoxes.h"
 #include "FileIo.h"
 #include "Iff.h"
+#include "Languages.h"
 #include "MemTrack.h"
 #include "TempTree.h"
 #include "TextTables.h"
@@ -235,7 +236,7 @@ TEST_F(TranslationSearchTest, WorkingDirectoryComesBeforeTheDriveRoot) {
     ASSERT_TRUE(CopyFileA(STARLANCE_INSTALL_IFF, (workDirectory + "install.iff").c_str(), FALSE))
         << STARLANCE_INSTALL_IFF << ": error " << GetLastError();
     ASSERT_TRUE(loadTranslations());
-    EXPECT_EQ(textTableCount(), 180) << "the English table of the build";
+    EXPECT_EQ(textTableCount(), kTextCount) << "the English table of the build";
     EXPECT_STRNE(translate(70), "");
 }
 

@@ -181,6 +181,55 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
     EXPECT_EQ(HwndStack::top(), nullptr);
 }
 
+// Folder names take the letters of the system's ANSI code page (here Windows-1252), not only
+// ASCII's; its other characters stay refused, and the drive letter stays an ASCII letter.
+TEST_F(GetPathTest, TypedFoldersMayUseTheCodePagesLetters) {
+    ASSERT_EQ(GetACP(), 1252u) << "the cases are written in Windows-1252";
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"c:\\Spiele\\Dunkle Flut \xE4\xF6\xFC\xDF", true},
+        {"c:\\Jeux\\\xC9t\xE9 \xE0 \xE8 \xE7"
+         "a \x9C"
+         "uvre",
+         true},
+        {"c:\\Juegos\\A\xF1o \xD1"
+         "and\xFA",
+         true},
+        {"c:\\Giochi\\Citt\xE0 \xEC \xF2 \xF9", true},
+        {"c:\\\xD8"
+         "re \xC5se \x8A\x9A\x8E\x9E\x9F",
+         true},
+        {"c:\\Preis \x80", false},
+        {"c:\\Abschnitt \xA7", false},
+        {"c:\\3 \xD7 4 \xF7 2", false},
+        {"c:\\\xAB"
+         "Dark Tide\xBB",
+         false},
+        {"c:\\\xA0"
+         "Dark Tide",
+         false},
+        {"\xE4:\\Spiele", false},
+    };
+    run("C:\\", [&](User& user) {
+        for (const Case& c : cases) {
+            user.typeAndAnswer(
+                c.typed, translate(c.accepted ? TEXT_CONFIRM_PATH_CAPTION : TEXT_BAD_PATH_CAPTION),
+                c.accepted ? IDNO : IDOK);
+        }
+    });
+    ASSERT_EQ(session.boxes.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const bool accepted = session.boxes[i].caption == translate(TEXT_CONFIRM_PATH_CAPTION);
+        EXPECT_EQ(accepted, cases[i].accepted) << cases[i].typed << ": " << session.boxes[i].text;
+        if (cases[i].accepted) {
+            EXPECT_EQ(session.boxes[i].text, "C" + std::string(cases[i].typed + 1) + "\\");
+        }
+    }
+}
+
 // Drive roots and the system's and users' own folders, typed or browsed to, are refused.
 TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
     const SystemFolders folders = systemFolders();

@@ -1,0 +1,245 @@
+// Every text that the launcher and the installer set from the table fits its control, in every
+// language: each dialog opened from the shipped templates, each text measured in the dialog's
+// own font with the control's own wrapping.
+#include "Iff.h"
+#include "Languages.h"
+#include "MemTrack.h"
+#include "TextIds.h"
+#include "Translate.h"
+#include "TranslateTable.h"
+#include "resource.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Found by GoogleTest beside LanguageTable, so that each case names its language.
+void PrintTo(const LanguageTable& table, std::ostream* out) {
+    *out << table.language;
+}
+
+namespace {
+
+constexpr TextId kNoText = TextId(-1);
+
+// A text the program sets into a control; a second text, when given, follows it after a blank.
+struct PlacedText {
+    int control;
+    TextId text;
+    TextId joined = kNoText;
+};
+
+struct DialogTexts {
+    const char* name;
+    int templateId;
+    std::vector<PlacedText> texts;
+};
+
+// Every text each dialog shows from the table. The first button of the main window shows 71
+// at start, then 51 or 52; the Insert-CD window's texts are its own pictures.
+const DialogTexts kDialogs[] = {
+    {"main window",
+     IDD_LAUNCHER,
+     {{IDC_INSTALL_PLAY, TEXT_INSTALL_PLAY_BUTTON},
+      {IDC_INSTALL_PLAY, TEXT_INSTALL},
+      {IDC_INSTALL_PLAY, TEXT_PLAY},
+      {IDC_UNINSTALL, TEXT_UNINSTALL_BUTTON},
+      {IDC_VIEW_README, TEXT_README_BUTTON},
+      {IDC_CALIBRATE_JOYSTICK, TEXT_JOYSTICK_BUTTON},
+      {IDC_OPENGL_SETUP, TEXT_OPENGL_BUTTON},
+      {IDC_SELECT_VIDEO, TEXT_VIDEO_BUTTON},
+      {IDC_READ_MANUAL, TEXT_MANUAL_BUTTON},
+      {IDCANCEL, TEXT_QUIT_BUTTON}}},
+    {"notice",
+     IDD_NOTICE,
+     {{IDOK, TEXT_OPENGL_BUTTON},
+      {IDCANCEL, TEXT_QUIT_BUTTON},
+      {IDC_NOTICE_TEXT, TEXT_NOTICE_1, TEXT_NOTICE_2}}},
+    {"Insert CD", IDD_INSERT_CD, {}},
+    {"Install Game",
+     IDD_INSTALL_GAME,
+     {{IDC_REQUIRED_LABEL, TEXT_REQUIRED_BYTES_LABEL},
+      {IDC_AVAILABLE_LABEL, TEXT_AVAILABLE_BYTES_LABEL},
+      {IDC_INSTALL_TO_LABEL, TEXT_INSTALL_TO_LABEL},
+      {IDC_INSTALL_PATH, TEXT_DEFAULT_INSTALL_DIRECTORY},
+      {IDC_DESKTOP_ICON, TEXT_DESKTOP_ICON},
+      {IDC_INSTALL, TEXT_INSTALL_BUTTON},
+      {IDC_CHANGE_DIRECTORY, TEXT_CHANGE_DIRECTORY_BUTTON},
+      {IDCANCEL, TEXT_CANCEL_BUTTON}}},
+    {"Change the Install Directory",
+     IDD_CHANGE_DIRECTORY,
+     {{IDOK, TEXT_CHANGE_DIRECTORY_OK}, {IDCANCEL, TEXT_CHANGE_DIRECTORY_CANCEL}}},
+    {"progress", IDD_PROGRESS, {{IDC_PROGRESS_HEADING, TEXT_PROGRESS_HEADING}}},
+    {"Video Card Selection",
+     IDD_VIDEO,
+     {{IDC_VIDEO_LABEL, TEXT_VIDEO_LABEL}, {IDOK, TEXT_VIDEO_OK}, {IDCANCEL, TEXT_VIDEO_CANCEL}}},
+};
+
+INT_PTR CALLBACK plainDialog(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG;
+}
+
+// A dialog made from the program's template, destroyed with the scope.
+class OpenDialog {
+public:
+    explicit OpenDialog(int templateId)
+        : window(CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
+                                    nullptr, plainDialog, 0)) {}
+    OpenDialog(const OpenDialog&) = delete;
+    OpenDialog& operator=(const OpenDialog&) = delete;
+    ~OpenDialog() {
+        if (window != nullptr) {
+            DestroyWindow(window);
+        }
+    }
+    HWND get() const { return window; }
+
+private:
+    HWND window;
+};
+
+// Pixels a text needs in one direction of a control and the pixels the control has there.
+struct Fit {
+    const char* direction;
+    int needed;
+    int available;
+};
+
+// The control's own device context with the control's font, released with the scope.
+class ControlDc {
+public:
+    explicit ControlDc(HWND window) : control(window), dc(GetDC(window)) {
+        previous =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+    }
+    ControlDc(const ControlDc&) = delete;
+    ControlDc& operator=(const ControlDc&) = delete;
+    ~ControlDc() {
+        SelectObject(dc, previous);
+        ReleaseDC(control, dc);
+    }
+    HDC get() const { return dc; }
+    // The text's extent laid out with flags into a box width pixels wide.
+    SIZE extent(const std::string& text, UINT flags, int width) const {
+        RECT box{0, 0, width, 0};
+        DrawTextA(dc, text.c_str(), -1, &box, flags | DT_CALCRECT);
+        return {box.right - box.left, box.bottom - box.top};
+    }
+    int lineHeight() const {
+        TEXTMETRICA metrics;
+        GetTextMetricsA(dc, &metrics);
+        return metrics.tmHeight;
+    }
+
+private:
+    HWND control;
+    HDC dc;
+    HGDIOBJ previous;
+};
+
+std::string className(HWND control) {
+    char name[64] = "";
+    GetClassNameA(control, name, sizeof name);
+    return name;
+}
+
+// A static control wraps at blanks: one that holds a single line must take the text in its
+// width, a taller one in its height at its width.
+std::vector<Fit> fitOfLabel(HWND control, const std::string& text) {
+    const ControlDc dc(control);
+    RECT client;
+    GetClientRect(control, &client);
+    const LONG style = GetWindowLongA(control, GWL_STYLE);
+    const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+    if (client.bottom < 2 * dc.lineHeight()) {
+        return {{"width", int(dc.extent(text, DT_SINGLELINE | prefix, 0).cx), int(client.right)}};
+    }
+    const SIZE wrapped = dc.extent(text, DT_WORDBREAK | DT_EXPANDTABS | prefix, client.right);
+    return {{"width", int(wrapped.cx), int(client.right)},
+            {"height", int(wrapped.cy), int(client.bottom)}};
+}
+
+// A push button shows one line inside its raised frame; a check box beside its box, after a
+// gap of half a digit's width.
+std::vector<Fit> fitOfButton(HWND control, const std::string& text) {
+    const ControlDc dc(control);
+    RECT client;
+    GetClientRect(control, &client);
+    const SIZE needed = dc.extent(text, DT_SINGLELINE, 0);
+    const LONG kind = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
+    if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) {
+        INT digit = 0;
+        GetCharWidth32A(dc.get(), '0', '0', &digit);
+        const int beside = client.right - GetSystemMetrics(SM_CXMENUCHECK) - digit / 2;
+        return {{"width", int(needed.cx), beside}, {"height", int(needed.cy), int(client.bottom)}};
+    }
+    const int frameX = 2 * (GetSystemMetrics(SM_CXEDGE) + 1);
+    const int frameY = 2 * (GetSystemMetrics(SM_CYEDGE) + 1);
+    return {{"width", int(needed.cx), int(client.right) - frameX},
+            {"height", int(needed.cy), int(client.bottom) - frameY}};
+}
+
+std::string shownText(const PlacedText& placed) {
+    std::string text = translate(placed.text);
+    if (placed.joined != kNoText) {
+        text += std::string(" ") + translate(placed.joined);
+    }
+    return text;
+}
+
+std::string textIds(const PlacedText& placed) {
+    std::string ids = std::to_string(placed.text);
+    if (placed.joined != kNoText) {
+        ids += "+" + std::to_string(placed.joined);
+    }
+    return ids;
+}
+
+class TextFitTest : public ::testing::TestWithParam<LanguageTable> {
+protected:
+    static void SetUpTestSuite() {
+        InitCommonControls();
+        MemTrack::init();
+    }
+    void SetUp() override {
+        Iff file(GetParam().path);
+        loadTextTable(file);
+    }
+    void TearDown() override { freeTranslations(); }
+};
+
+TEST_P(TextFitTest, EveryTextFitsItsControlInEveryDialog) {
+    const char* language = GetParam().language;
+    for (const DialogTexts& dialog : kDialogs) {
+        const OpenDialog open(dialog.templateId);
+        ASSERT_NE(open.get(), nullptr) << dialog.name << ": error " << GetLastError();
+        for (const PlacedText& placed : dialog.texts) {
+            HWND control = GetDlgItem(open.get(), placed.control);
+            ASSERT_NE(control, nullptr) << dialog.name << " has no control " << placed.control;
+            const std::string text = shownText(placed);
+            SetWindowTextA(control, text.c_str());
+            const std::vector<Fit> fits = className(control) == "Button"
+                                              ? fitOfButton(control, text)
+                                              : fitOfLabel(control, text);
+            for (const Fit& fit : fits) {
+                EXPECT_LE(fit.needed, fit.available)
+                    << language << ", " << dialog.name << ", control " << placed.control
+                    << ", text " << textIds(placed) << " \"" << text << "\": needs " << fit.needed
+                    << " pixels of " << fit.direction << ", has " << fit.available;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextFitTest, ::testing::ValuesIn(kLanguageTables),
+                         [](const ::testing::TestParamInfo<LanguageTable>& info) {
+                             return std::string(info.param.language);
+                         });
+
+} // namespace
