@@ -6,7 +6,6 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "RegGame.h"
-#include "Registry.h"
 #include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -106,24 +105,6 @@ void removeEmptiedInstallation(const char* installFolder) {
     RemoveDirectoryA(installFolder); // only when nothing is left in it
 }
 
-// The directory the record names, read as it stands (loading the record would delete one that
-// fails its check); false when there is no record naming one.
-bool recordedInstallDir(char* folder, DWORD capacity) {
-    char keyPath[MAX_PATH];
-    RegGame::keyPath(keyPath, sizeof keyPath);
-    Registry key;
-    if (!key.open(HKEY_LOCAL_MACHINE, keyPath, KEY_READ)) {
-        return false;
-    }
-    DWORD size = capacity - 1;
-    const bool read = key.queryValue(RegGame::installDirValueName(), REG_SZ, folder, &size);
-    key.close();
-    if (read) {
-        folder[size] = '\0'; // other tools may store the text without its terminator
-    }
-    return read;
-}
-
 bool sameFolder(const char* folder, const char* recorded) {
     char withBackslash[MAX_PATH + 2];
     std::snprintf(withBackslash, sizeof withBackslash, "%s\\", recorded);
@@ -136,7 +117,8 @@ bool mayUninstall(const char* folder) {
         return false;
     }
     char recorded[MAX_PATH + 1];
-    if (!recordedInstallDir(recorded, sizeof recorded) || sameFolder(folder, recorded)) {
+    // Read as it stands: loading the record would delete one that fails its check.
+    if (!RegGame::recordedInstallDir(recorded, sizeof recorded) || sameFolder(folder, recorded)) {
         return true;
     }
     messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
