@@ -480,6 +480,11 @@ TEST_F(CrashSweep, AnInstallCutShortAfterAnyChangeIsCompletedByTheNext) {
             "killed after change " + std::to_string(n) + " (" + describe(changes[n - 1]) + ")";
         ASSERT_EQ(installKilledAfter(n), kKilledExitCode) << where;
         tally.add(n, changes[n - 1], phases[n - 1], completeAfterKill(where));
+        // What was completed can be undone, and the uninstall leaves the product folder alone.
+        const Contents productLeft = contentsOf(productFolder());
+        EXPECT_EQ(uninstallKilledAfter(0), 0u) << where << ": the uninstall";
+        expectAllGone(where + ", then uninstalled");
+        EXPECT_EQ(contentsOf(productFolder()), productLeft) << where << ": the product folder";
         EXPECT_EQ(contentsOf(kOutside), outsideBefore) << where << ": outside the installation";
     }
     tally.print("install", changes.size(), startedAt);
