@@ -27,7 +27,6 @@ struct ScriptError {
 // loses that record.
 enum class RecordsLeavingRoot { Refused, Skipped };
 
-
 // The length in bytes of a record's file: its source, or where an earlier install took it.
 using SourceSizer = std::int64_t (*)(const char* srcName, const char* dstName);
 

@@ -38,7 +38,6 @@ constexpr const char* kDesktopShortcutTarget = "DarkTide.exe";
 constexpr const char* kGameProgram = "DarkTide.exe";
 // The record counts as an installation while this file is in the install directory.
 constexpr const char* kRecordCheckFile = "setup.exe";
-constexpr const char* kTextTableFile = "install.iff";
 constexpr std::size_t kGamePathCapacity = 1024;
 constexpr const char* kSavedGamePatterns[] = {"*.wsg", "*.gsw"};
 constexpr const char* kGameWrittenPatterns[] = {"scores.sim", "apps.cfg", "*.dkt"};
@@ -515,11 +514,11 @@ bool deleteListedMatches(const char* search, const char* folder, const char* pat
 
 // What a later run of the uninstall needs goes last, so that a run cut short (a file held
 // open, the program ended) leaves what finishes the job: the launcher the record is checked
-// by, the scripts that list the files, then the texts. They are the installation's own
-// names and go by name, even when a script no longer lists them; the uninstaller itself goes
-// after the record, deleted by its temporary copy.
-constexpr const char* kRemovedLast[] = {kRecordCheckFile,   kInstallScripts[0], kInstallScripts[1],
-                                        kInstallScripts[2], kGroupScript,       kTextTableFile};
+// by and the scripts that list the files. They are the installation's own names and go by
+// name, even when a script no longer lists them. The texts a second run needs go once nothing
+// names the installation any more, and the uninstaller itself last, deleted by its temporary copy.
+constexpr const char* kRemovedLast[] = {kRecordCheckFile, kInstallScripts[0], kInstallScripts[1],
+                                        kInstallScripts[2], kGroupScript};
 
 bool isRemovedFirst(const char* dstName) {
     for (const char* name : kRemovedLast) {
@@ -527,7 +526,15 @@ bool isRemovedFirst(const char* dstName) {
             return false;
         }
     }
-    return lstrcmpiA(dstName, kUninstallerName) != 0;
+    return lstrcmpiA(dstName, kTextTableFile) != 0 && lstrcmpiA(dstName, kUninstallerName) != 0;
+}
+
+// The texts are loaded already; a file left behind is taken by the next run with the uninstaller.
+void removeTextTable() {
+    char path[kInstallPathCapacity];
+    if (joinInto(path, sizeof path, RegGame::installDir(), kTextTableFile)) {
+        DeleteFileA(path);
+    }
 }
 
 void removeFilesNeededToFinish(UndeletedFiles& undeleted) {
@@ -720,6 +727,7 @@ UninstallResult Game::uninstall(bool ask) {
     }
     RegGame::remove();
     RegGame::setInstalled(false);
+    removeTextTable();
     return UninstallResult::Completed;
 }
 

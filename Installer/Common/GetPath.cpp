@@ -328,7 +328,7 @@ void showUnusableDirectory(const char* path, TextId reason) {
 
 // The files an installation of the game always has at its top: with all of them there, the
 // folder is the game's, and what else it holds the game wrote or the player keeps with it.
-constexpr const char* kInstallationMarkers[] = {"setup.exe", "install.iff", "uninstal.exe"};
+constexpr const char* kInstallationMarkers[] = {"setup.exe", kTextTableFile, kUninstallerName};
 constexpr const char* kSizeScript = "maximum.cfg";
 
 bool isPlainFile(const char* path) {

@@ -399,6 +399,8 @@ bool RegGame::validateInstall() {
 }
 
 bool RegGame::remove() {
+    // The entry first: while it stays, the record it needs to be carried out stays too.
+    removeUninstallEntry();
     bool vendorOpened = false;
     Registry vendor;
     if (vendor.open(HKEY_LOCAL_MACHINE, kVendorPath, KEY_ALL_ACCESS)) {
@@ -411,7 +413,6 @@ bool RegGame::remove() {
         vendorOpened = true;
     }
     setDefaults();
-    removeUninstallEntry();
     return vendorOpened;
 }
 

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\Translate";
-constexpr const char* kFileName = "install.iff";
 constexpr DWORD kPathCapacity = 260;
 static_assert(kPathCapacity >= kCdCandidateCapacity, "the CD search writes its path here");
 
@@ -32,22 +31,22 @@ bool inWorkingDirectory(char* path) {
     }
     const bool endsWithSeparator = path[length - 1] == '\\';
     return (endsWithSeparator || appendPath(path, length, "\\")) &&
-           appendPath(path, std::strlen(path), kFileName) && fileExists(path);
+           appendPath(path, std::strlen(path), kTextTableFile) && fileExists(path);
 }
 
 // The installation directory recorded in the registry, which ends with a backslash.
 bool inRecordedInstallation(char* path) {
     return RegGame::recordedInstallDir(path, kPathCapacity) &&
-           appendPath(path, std::strlen(path), kFileName) && fileExists(path);
+           appendPath(path, std::strlen(path), kTextTableFile) && fileExists(path);
 }
 
 bool atCurrentDriveRoot(char* path) {
-    return appendPath(path, 0, "\\") && appendPath(path, 1, kFileName) && fileExists(path);
+    return appendPath(path, 0, "\\") && appendPath(path, 1, kTextTableFile) && fileExists(path);
 }
 
 // Asks for the CD until the file turns up or the user gives up.
 bool onCd(char* path) {
-    return findFileOnCd(kFileName, path);
+    return findFileOnCd(kTextTableFile, path);
 }
 
 // The places install.iff may be, in order; the first that holds it wins.

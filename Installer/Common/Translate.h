@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// The text table's file, in the installation folder and on the CD.
+constexpr const char* kTextTableFile = "install.iff";
+
 // Locates install.iff (working directory, recorded installation, drive root, CD) and
 // loads its table; false when the file was not found and the user gave up.
 bool loadTranslations();

@@ -4,6 +4,7 @@
 // starter has ended, and is deleted by the system once it ends itself.
 #include "FileXFer.h"
 #include "Game.h"
+#include "GetPath.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
 #include "Misc.h"
@@ -201,11 +202,62 @@ int uninstallFolder(const char* folder, const char* installFolder, Starter& star
     }
 }
 
+bool isUninstallLeftover(const char* name) {
+    return lstrcmpiA(name, kUninstallerName) == 0 || lstrcmpiA(name, kTextTableFile) == 0;
+}
+
+// Whether folder holds nothing but what an uninstall cut short after the record went leaves:
+// the uninstaller and its texts.
+bool holdsOnlyUninstallLeftovers(const char* installFolder) {
+    char pattern[MAX_PATH + 4];
+    std::snprintf(pattern, sizeof pattern, "%s\\*", installFolder);
+    WIN32_FIND_DATAA found;
+    const FindHandle find(FindFirstFileA(pattern, &found));
+    if (!find) {
+        return false;
+    }
+    do {
+        const bool dots =
+            std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0;
+        if (!dots && ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+                      !isUninstallLeftover(found.cFileName))) {
+            return false;
+        }
+    } while (FindNextFileA(find.get(), &found));
+    return true;
+}
+
+bool recordNames(const char* folder) {
+    char recorded[MAX_PATH + 1];
+    return RegGame::recordedInstallDir(recorded, sizeof recorded) && sameFolder(folder, recorded);
+}
+
+// An uninstall cut short once nothing named the installation any more left only the uninstaller
+// and its texts: this run finishes it without a word (the player confirmed it before).
+bool finishesCutShortUninstall(const char* installFolder, Starter& starter, int& result) {
+    char folder[MAX_PATH + 2];
+    std::snprintf(folder, sizeof folder, "%s\\", installFolder);
+    if (!isInstallDirectoryAllowed(folder) || recordNames(folder) ||
+        !holdsOnlyUninstallLeftovers(installFolder)) {
+        return false;
+    }
+    char texts[MAX_PATH + 16];
+    std::snprintf(texts, sizeof texts, "%s\\%s", installFolder, kTextTableFile);
+    DeleteFileA(texts);
+    starter.release(kExitDone);
+    result = removeEmptiedInstallation(installFolder) ? kExitDone : kExitFailed;
+    return true;
+}
+
 // The work of the temporary copy: the installation's texts and record, then the uninstall.
 int uninstallFrom(const char* installFolder, Starter& starter) {
     const HeldMutex lock = takeUninstallLock();
     if (!lock) {
         return kExitDone;
+    }
+    int finished = kExitDone;
+    if (finishesCutShortUninstall(installFolder, starter, finished)) {
+        return finished;
     }
     char temp[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, temp);

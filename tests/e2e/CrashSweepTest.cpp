@@ -338,9 +338,21 @@ protected:
         EXPECT_FALSE(uninstallEntryPresent()) << where;
     }
 
+    // uninstal.exe started where an uninstall cut short left only itself and its texts: it
+    // finishes without a box. Its exit code.
+    DWORD uninstallLeftovers() {
+        Program uninstaller;
+        EXPECT_TRUE(
+            uninstaller.start(std::string(kInstallFolder) + "uninstal.exe", "", kInstallFolder));
+        const DWORD code = uninstaller.waitForExit();
+        EXPECT_TRUE(uninstaller.waitForAllToEnd()) << driver::missedEvent();
+        EXPECT_EQ(driver::waitForMessageBox(0, 0), nullptr) << "a box for what was left";
+        return code;
+    }
+
     // What a kill of the uninstall left. While the record or the uninstall entry names the
     // installation, uninstal.exe is there and a second uninstall finishes the job; once neither
-    // does, no other file of the game is left.
+    // does, nothing but the uninstaller and its texts is left, and starting it removes them.
     std::string finishAfterKill(const std::string& where) {
         char folder[MAX_PATH];
         const bool named =
@@ -350,19 +362,23 @@ protected:
             ADD_FAILURE() << where << ": recorded, and nothing left to remove it with";
             return "recorded, uninstal.exe gone";
         }
-        if (!named) {
-            const Contents left = contentsOf(kInstallFolder);
-            EXPECT_TRUE(left.empty() || (left.size() == 1 && left.count("uninstal.exe") == 1))
-                << where << ": files left that nothing names";
-            EXPECT_FALSE(pathPresent(shellProgramGroup())) << where;
-            EXPECT_FALSE(pathPresent(shellDesktopLink())) << where;
+        if (named) {
+            EXPECT_EQ(uninstallKilledAfter(0), 0u) << where << ": the second uninstall";
+            expectAllGone(where + ", then uninstalled again");
+            return "a second uninstall finished it";
         }
+        Contents left = contentsOf(kInstallFolder);
+        left.erase("uninstal.exe");
+        left.erase("install.iff");
+        EXPECT_TRUE(left.empty()) << where << ": files left that nothing names";
+        EXPECT_FALSE(pathPresent(shellProgramGroup())) << where;
+        EXPECT_FALSE(pathPresent(shellDesktopLink())) << where;
         if (!uninstaller) {
             return "everything gone";
         }
-        EXPECT_EQ(uninstallKilledAfter(0), 0u) << where << ": the second uninstall";
-        expectAllGone(where + ", then uninstalled again");
-        return "a second uninstall finished it";
+        EXPECT_EQ(uninstallLeftovers(), 0u) << where << ": the uninstaller started again";
+        expectAllGone(where + ", then the uninstaller started again");
+        return "the uninstaller started again removed the rest";
     }
 
     // An install from the product folder on the hard disk, ended after change killAfter (0:
@@ -490,9 +506,7 @@ TEST_F(CrashSweep, AnInstallCutShortAfterAnyChangeIsCompletedByTheNext) {
     tally.print("install", changes.size(), startedAt);
 }
 
-// Needs the uninstall that keeps uninstal.exe, the record and the uninstall entry until the
-// other files are gone; enabled together with it.
-TEST_F(CrashSweep, DISABLED_AnUninstallCutShortAfterAnyDeletionIsFinishedByTheNext) {
+TEST_F(CrashSweep, AnUninstallCutShortAfterAnyDeletionIsFinishedByTheNext) {
     const DWORD startedAt = GetTickCount();
     installWhole();
     const Contents productLeft = contentsOf(productFolder());
