@@ -21,6 +21,7 @@
 #include <shlobj.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -530,9 +531,9 @@ bool isRemovedFirst(const char* dstName) {
 }
 
 // The texts are loaded already; a file left behind is taken by the next run with the uninstaller.
-void removeTextTable() {
+void removeTextTable(const char* installFolder) {
     char path[kInstallPathCapacity];
-    if (joinInto(path, sizeof path, RegGame::installDir(), kTextTableFile)) {
+    if (joinInto(path, sizeof path, installFolder, kTextTableFile)) {
         DeleteFileA(path);
     }
 }
@@ -725,9 +726,12 @@ UninstallResult Game::uninstall(bool ask) {
         tellUndeleted(undeleted);
         return UninstallResult::Incomplete;
     }
+    // Removing the record resets the folder it named.
+    char folder[kInstallPathCapacity];
+    std::snprintf(folder, sizeof folder, "%s", RegGame::installDir());
     RegGame::remove();
     RegGame::setInstalled(false);
-    removeTextTable();
+    removeTextTable(folder);
     return UninstallResult::Completed;
 }
 

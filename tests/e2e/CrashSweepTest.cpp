@@ -33,31 +33,12 @@ constexpr const char* kUninstallKey =
 
 using Contents = std::map<std::string, std::string>;
 
-// Every file below folder (ending with a backslash) with its bytes.
-void collect(const std::string& folder, const std::string& relative, Contents& contents) {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + relative + "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            contents[relative + name + "\\"] = "";
-            collect(folder, relative + name + "\\", contents);
-        } else {
-            contents[relative + name] = readBytes(folder + relative + name);
-        }
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-}
-
+// Every file and folder below folder (ending with a backslash) with its bytes.
 Contents contentsOf(const std::string& folder) {
     Contents contents;
-    collect(folder, "", contents);
+    forEachBelow(folder, [&](const std::string& path, const WIN32_FIND_DATAA&) {
+        contents[path] = path.back() == '\\' ? std::string() : readBytes(folder + path);
+    });
     return contents;
 }
 

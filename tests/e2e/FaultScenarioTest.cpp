@@ -25,34 +25,14 @@ constexpr const char* kReadOnlyDrive = "R:\\";
 
 using Listing = std::map<std::string, std::uint64_t>;
 
-// Every file and folder below folder (a path ending with a backslash) with its size; links are
-// listed, never followed.
-void listInto(const std::string& folder, const std::string& relative, Listing& listing) {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + relative + "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        const std::string path = relative + name;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-            listing[path + "\\"] = 0;
-            listInto(folder, path + "\\", listing);
-        } else {
-            listing[path] = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        }
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-}
-
+// Every file and folder below folder (a path ending with a backslash) with its size.
 Listing listTree(const std::string& folder) {
     Listing listing;
-    listInto(folder, "", listing);
+    forEachBelow(folder, [&](const std::string& path, const WIN32_FIND_DATAA& found) {
+        const bool descended = !path.empty() && path.back() == '\\';
+        listing[path] =
+            descended ? 0 : (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    });
     return listing;
 }
 

@@ -177,7 +177,10 @@ protected:
         EXPECT_TRUE(driver::waitUntil([] { return temporaryUninstallers() == 0; },
                                       "the temporary uninstaller deleted"))
             << driver::missedEvent();
-        EXPECT_FALSE(pathPresent(installFolder()));
+        std::string left;
+        forEachBelow(installFolder(),
+                     [&](const std::string& path, const WIN32_FIND_DATAA&) { left += path + " "; });
+        EXPECT_FALSE(pathPresent(installFolder())) << "left: " << left;
         EXPECT_FALSE(pathPresent(kDesktopLink));
         EXPECT_EQ(temporaryUninstallers(), 0);
         EXPECT_FALSE(pathPresent(kGroupFolder));

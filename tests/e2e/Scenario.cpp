@@ -3,6 +3,7 @@
 
 #include "MemTrack.h"
 #include "RegGame.h"
+#include "Scoped.h"
 #include "Screenshot.h"
 #include "TempTree.h"
 #include "Translate.h"
@@ -209,6 +210,37 @@ bool copyTree(const std::string& from, const std::string& to) {
         FindClose(find);
     }
     return copied;
+}
+
+namespace {
+
+void visitBelow(const std::string& folder, const std::string& relative,
+                const std::function<void(const std::string&, const WIN32_FIND_DATAA&)>& visit) {
+    WIN32_FIND_DATAA found;
+    const FindHandle find(FindFirstFileA((folder + relative + "*").c_str(), &found));
+    if (!find) {
+        return;
+    }
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+            visit(relative + name + "\\", found);
+            visitBelow(folder, relative + name + "\\", visit);
+        } else {
+            visit(relative + name, found);
+        }
+    } while (FindNextFileA(find.get(), &found));
+}
+
+} // namespace
+
+void forEachBelow(const std::string& folder,
+                  const std::function<void(const std::string&, const WIN32_FIND_DATAA&)>& visit) {
+    visitBelow(folder, "", visit);
 }
 
 bool pathPresent(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -75,6 +76,12 @@ public:
 private:
     const char* variableName;
 };
+
+// Calls visit with the path, relative to folder (a path ending with a backslash), and the find
+// data of every file and folder below it; a folder's path ends with a backslash. Links are
+// visited as files, never followed.
+void forEachBelow(const std::string& folder,
+                  const std::function<void(const std::string&, const WIN32_FIND_DATAA&)>& visit);
 
 // Copies a file or a folder tree; false on the first failure.
 bool copyTree(const std::string& from, const std::string& to);
