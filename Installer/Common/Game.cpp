@@ -8,6 +8,7 @@
 #include "GameSpace.h"
 #include "GetPath.h"
 #include "HwndStck.h"
+#include "InstallFolder.h"
 #include "MemTrack.h"
 #include "Misc.h"
 #include "PB.h"
