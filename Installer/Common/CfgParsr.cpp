@@ -6,6 +6,7 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "PB.h"
+#include "PathText.h"
 #include "RegGame.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\CfgParsr";
-constexpr std::size_t kCopyPathCapacity = 260;
 // deleteAll allows the root and this many characters of a record's destination.
 constexpr std::size_t kDeleteNameLimit = 128;
 // Archives too big to copy next to themselves are renamed into place instead.
@@ -29,21 +29,51 @@ bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* 
     return length >= 0 && std::size_t(length) < capacity;
 }
 
-// One query measures a file that is there; opening it, which a missing file or a folder fails
-// with FileIo's report, is left for the rest.
-std::int64_t measureSource(const char* srcName) {
-    const char* root = RegGame::sourcePath();
-    const std::size_t size = std::strlen(root) + std::strlen(srcName) + 1;
-    const Tracked<char> path(NEW char[size]);
-    joinInto(path.get(), size, root, srcName);
+// Where an install cut short took files that are no longer at the source: the installation the
+// registry named when the script was loaded with its sizes ("" when none).
+char arrivedRoot[kCopyPathCapacity] = "";
+
+void readArrivedRoot() {
+    if (!RegGame::recordedInstallDir(arrivedRoot, sizeof arrivedRoot) ||
+        !isAbsoluteFolderPath(arrivedRoot)) {
+        arrivedRoot[0] = '\0';
+    }
+}
+
+// Tracked root + name.
+char* joinedPath(const char* root, const char* name) {
+    const std::size_t size = std::strlen(root) + std::strlen(name) + 1;
+    char* path = NEW char[size];
+    joinInto(path, size, root, name);
+    return path;
+}
+
+bool measureFile(const char* path, std::int64_t& length) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path.get(), GetFileExInfoStandard, &data) &&
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    length = std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    return true;
+}
+
+// One query measures a file that is there, at the source or where an install cut short took
+// it; opening it, which a missing file or a folder fails with FileIo's report, is left for the
+// rest.
+std::int64_t measureSource(const char* srcName, const char* dstName) {
+    const Tracked<char> path(joinedPath(RegGame::sourcePath(), srcName));
+    std::int64_t length = 0;
+    if (measureFile(path.get(), length)) {
+        return length;
+    }
+    const Tracked<char> arrived(joinedPath(arrivedRoot, dstName));
+    if (arrivedRoot[0] != '\0' && measureFile(arrived.get(), length)) {
+        return length;
     }
     FileIo file;
     file.open(path.get(), _O_RDONLY | _O_BINARY, true);
-    const std::int64_t length = file.length();
+    length = file.length();
     file.close();
     return length;
 }
@@ -56,18 +86,6 @@ bool isMovedArchive(const char* relative) {
     }
     return false;
 }
-
-// What copying one record changed, so that a pass that fails later can undo it and a pass
-// that succeeds can delete the source afterwards.
-struct CopyStep {
-    char source[kCopyPathCapacity];
-    char destination[kCopyPathCapacity]; // empty when nothing was tried
-    bool renamed;                        // an archive renamed into place rather than copied
-    DWORD sourceAttributes;              // of a renamed archive, given back when it returns
-    bool destinationExisted;             // a copy over an older file keeps it on undo
-    std::size_t newFoldersFrom;          // length of the outermost folder the copy made, or 0
-    bool deleteSource;
-};
 
 // The length of the destination's prefix that names the outermost of its folders not there
 // yet; 0 when they all exist.
@@ -126,8 +144,27 @@ bool copyIntoFolder(const char* source, CopyStep& step, KnownFolder& folder) {
     return true;
 }
 
+// A file that an install cut short already took from the source is taken from where it went.
+// A source goes only once its destination is whole (an archive by one rename, anything else
+// once the installation is recorded), so what is found there is whole. False when the file is
+// in place already.
+bool locateSource(const ConfigRecord& record, CopyStep& step) {
+    if (pathExists(step.source)) {
+        return true;
+    }
+    if (pathExists(step.destination)) {
+        return false;
+    }
+    char arrived[kCopyPathCapacity];
+    if (arrivedRoot[0] != '\0' && joinInto(arrived, sizeof arrived, arrivedRoot, record.dstName)) {
+        std::strcpy(step.source, arrived);
+    }
+    return true;
+}
+
 // Archives are renamed into place when source and target share a drive, which needs no room
-// for a second copy; anything else is copied, and its source deleted once the pass succeeded.
+// for a second copy; anything else is copied, and its source deleted once the installation is
+// recorded.
 bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* targetRoot,
                 bool deleteSources, CopyStep& step, KnownFolder& folder) {
     char* source = step.source;
@@ -142,6 +179,10 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
     }
     char* relative = destination + std::strlen(targetRoot);
     CharLowerBuffA(relative, DWORD(std::strlen(relative)));
+    if (!locateSource(record, step)) {
+        destination[0] = '\0';
+        return true;
+    }
     if (isMovedArchive(relative)) {
         step.sourceAttributes = GetFileAttributesA(source);
         step.renamed = MoveFileExA(source, destination, MOVEFILE_REPLACE_EXISTING) != 0;
@@ -218,7 +259,8 @@ void undoStep(CopyStep& step) {
 
 void deleteCopiedSources(const CopyStep* steps, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
-        if (steps[i].deleteSource) {
+        // A source the script lists twice is gone by its second step.
+        if (steps[i].deleteSource && pathExists(steps[i].source)) {
             FileTransfer::deleteFile(steps[i].source, false, true);
         }
     }
@@ -253,6 +295,9 @@ bool ConfigParser::loadInstalled(const char* path) {
 bool ConfigParser::loadScript(const char* path, bool computeSizes, bool mustExist,
                               RecordsLeavingRoot leaving) {
     clear();
+    if (computeSizes) {
+        readArrivedRoot();
+    }
     FileIo file;
     if (!file.open(path, _O_RDONLY | _O_BINARY, mustExist)) {
         return false;
@@ -307,16 +352,19 @@ bool ConfigParser::hasEnoughSpace(const char* target) const {
     return std::uint64_t(totalSize) <= freeBytes;
 }
 
-// Sources are deleted only once every record has arrived; a pass that fails takes back what
-// it did, so that the source and the target are as they were.
+// A pass that fails takes back what it did, so that the source and the target are as they were;
+// one that succeeds leaves its sources to deleteSources, which the install runs only once the
+// installation is recorded.
 bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::int32_t* progress,
                            bool deleteSources) {
+    copyStepCount = 0;
     if (!hasEnoughSpace(targetRoot)) {
         return false;
     }
     std::int32_t position = progress != nullptr ? *progress : 0;
     PB::setPosition(position);
-    const Tracked<CopyStep> steps(NEW CopyStep[std::size_t(count)]());
+    trackedDelete(copySteps);
+    copySteps = NEW CopyStep[std::size_t(count)]();
     KnownFolder folder{};
     ProgressFeed feed;
     std::int32_t tried = 0;
@@ -329,21 +377,26 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
             if (isMovedArchive(record->dstName) == archives) {
                 feed.beforeRecord(record->dstName, position);
                 copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources,
-                                    steps.get()[tried++], folder);
+                                    copySteps[tried++], folder);
                 ++position;
             }
         }
     }
     feed.atEnd(position);
     if (copied) {
-        deleteCopiedSources(steps.get(), tried);
+        copyStepCount = tried;
     } else {
-        undoSteps(steps.get(), tried);
+        undoSteps(copySteps, tried);
     }
     if (progress != nullptr) {
         *progress = position;
     }
     return copied;
+}
+
+void ConfigParser::deleteSources() {
+    deleteCopiedSources(copySteps, copyStepCount);
+    copyStepCount = 0;
 }
 
 bool ConfigParser::deleteAll(const char* root, RecordChoice choice, UndeletedFiles& undeleted) {

@@ -112,13 +112,16 @@ void ConfigParser::clear() {
     tail = nullptr;
     count = 0;
     totalSize = 0;
+    trackedDelete(copySteps);
+    copySteps = nullptr;
+    copyStepCount = 0;
 }
 
 void ConfigParser::append(const char* source, const char* destination, SourceSizer sizer) {
     ConfigRecord* record = NEW ConfigRecord{copyText(source, std::strlen(source)),
                                             destinationPath(source, destination), 0, nullptr};
     if (sizer != nullptr) {
-        record->size = sizer(record->srcName);
+        record->size = sizer(record->srcName, record->dstName);
     }
     totalSize += record->size;
     if (tail != nullptr) {

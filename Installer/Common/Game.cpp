@@ -307,13 +307,47 @@ void createGroupShortcut(char* groupFolder) {
     }
 }
 
-void registerInstallation() {
-    RegGame::setInstalled(true);
+// The record names the installation, not yet installed, before any file leaves the source: a
+// retry after a power cut finds the files that went there.
+void recordInstallationBegun() {
+    RegGame::setInstalled(false);
     RegGame::setInstallSize(installType);
     RegGame::save();
+}
+
+// A copy that failed took its files back to where they were: the registry names again what it
+// named before.
+void forgetInstallationBegun(const char* earlier) {
+    if (earlier[0] == '\0') {
+        RegGame::remove();
+        return;
+    }
+    RegGame::setInstallDir(earlier);
+    RegGame::save();
+}
+
+// Once everything is in place: the uninstall entry, then the record, whose installed flag is
+// written last.
+void registerInstallation() {
     if (RegGame::createUninstallEntry()) {
         RegGame::describeUninstallEntry(installSizes[installType]);
     }
+    RegGame::setInstalled(true);
+    RegGame::save();
+}
+
+// After the game's files: the program group, the shortcuts, the registration, and only then
+// are the sources deleted, so that a power cut at any moment leaves each file whole at the
+// source or in a recorded installation.
+void completeInstallation(ConfigParser& script, ConfigParser& group, char* groupFolder,
+                          std::int32_t& filesDone) {
+    group.copyAll(RegGame::installDir(), groupFolder, &filesDone, false);
+    createGroupShortcut(groupFolder);
+    if (createDesktopIcon) {
+        Game::createDesktopLink();
+    }
+    registerInstallation();
+    script.deleteSources();
 }
 
 // A CD gives nothing up: only the files of a product copied to a writable drive are moved out of
@@ -372,16 +406,18 @@ bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* 
     PB::run(GetModuleHandleA(nullptr), HwndStack::top());
     PB::setTitle(translate(TEXT_PROGRESS_INSTALLING));
     PB::setRange(0, script.getCount() + group.getCount());
+    char earlier[kInstallPathCapacity];
+    if (!RegGame::recordedInstallDir(earlier, sizeof earlier)) {
+        earlier[0] = '\0';
+    }
+    recordInstallationBegun();
     std::int32_t filesDone = 0;
     const bool copied = script.copyAll(RegGame::sourcePath(), installPath, &filesDone,
                                        sourceGivesUpItsFiles(RegGame::sourcePath()));
     if (copied) {
-        group.copyAll(RegGame::installDir(), groupFolder, &filesDone, false);
-        createGroupShortcut(groupFolder);
-        registerInstallation();
-        if (createDesktopIcon) {
-            Game::createDesktopLink();
-        }
+        completeInstallation(script, group, groupFolder, filesDone);
+    } else {
+        forgetInstallationBegun(earlier);
     }
     PB::close();
     if (waitCursor != nullptr) {
@@ -572,6 +608,10 @@ bool Game::measureInstallSizes() {
 }
 
 void Game::findDefaultInstallPath(char* destination, std::size_t capacity) {
+    // An install cut short is finished where it began, where its files are.
+    if (RegGame::recordedInstallDir(destination, capacity) && isAbsoluteFolderPath(destination)) {
+        return;
+    }
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const char root[] = {letter, ':', '\\', '\0'};
         const UINT type = GetDriveTypeA(root);

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #define VENDOR_KEY "Software\\Kelvane"
 #define GAME_TITLE "Starlance Dark Tide"
@@ -27,6 +28,7 @@ constexpr const char* kUninstallBase = "Software\\Microsoft\\Windows\\CurrentVer
 constexpr const char* kDisplayIcon = "Launcher.exe,0";
 constexpr std::uint64_t kKibibyte = 1024;
 constexpr const char* kInstallDirValue = "Installed To:";
+constexpr const char* kInstalledValue = "Dark Tide Installed";
 constexpr const char* kExtraFileCountValue = "Extra File Count";
 constexpr const char* kDefaultExtraFiles[] = {"register.bin", "episode.bin", "inputmap.out"};
 constexpr std::size_t kPathCapacity = kRegGamePathCapacity;
@@ -67,7 +69,7 @@ struct RecordValue {
 const RecordValue kRecordValues[] = {
     {kInstallDirValue, &record.installDir, nullptr, nullptr, nullptr, 128, 138, 218},
     {"Installed From:", nullptr, record.sourcePath, nullptr, nullptr, 0, 143, 224},
-    {"Dark Tide Installed", nullptr, nullptr, &record.installed, nullptr, 0, 148, 228},
+    {kInstalledValue, nullptr, nullptr, &record.installed, nullptr, 0, 148, 228},
     {"Install Size:", nullptr, nullptr, nullptr, &record.installSize, 0, 153, 232},
     {"Video Card Description:", &record.videoCardDescription, nullptr, nullptr, nullptr, 157, 167,
      236},
@@ -152,17 +154,23 @@ bool readPath(Registry& key, const char* name, char* buffer) {
     return true;
 }
 
+// A step of reading that failed: its box, unless the record is known to be cut short.
+bool failedStep(int box, bool report) {
+    if (report) {
+        showDiagnostic(box);
+    }
+    return false;
+}
+
 // Size first, then the text. The field keeps its buffer when that is long enough.
-bool readHeapText(Registry& key, const RecordValue& value) {
+bool readHeapText(Registry& key, const RecordValue& value, bool report) {
     DWORD size = 0;
     if (!key.queryValue(value.name, REG_SZ, nullptr, &size)) {
-        showDiagnostic(value.sizeQueryBox);
-        return false;
+        return failedStep(value.sizeQueryBox, report);
     }
     Tracked<char> text(size < kMaxHeapText ? NEW char[size + 1] : nullptr);
     if (text.get() == nullptr || !readText(key, value.name, text.get(), size)) {
-        showDiagnostic(value.loadBox);
-        return false;
+        return failedStep(value.loadBox, report);
     }
     char*& field = *value.heapText;
     const std::size_t length = std::strlen(text.get());
@@ -186,15 +194,11 @@ bool readFixed(Registry& key, const RecordValue& value) {
     return key.queryValue(value.name, REG_DWORD, value.number, &size);
 }
 
-bool readValue(Registry& key, const RecordValue& value) {
+bool readValue(Registry& key, const RecordValue& value, bool report) {
     if (value.heapText != nullptr) {
-        return readHeapText(key, value);
+        return readHeapText(key, value, report);
     }
-    if (!readFixed(key, value)) {
-        showDiagnostic(value.loadBox);
-        return false;
-    }
-    return true;
+    return readFixed(key, value) || failedStep(value.loadBox, report);
 }
 
 bool writeText(Registry& key, const char* name, const char* text) {
@@ -219,6 +223,13 @@ bool writeValue(Registry& key, const RecordValue& value) {
     return writeNumber(key, value.name, *value.number);
 }
 
+// The installed flag is written last, so a key without it is a save cut short (by a power cut
+// during an install): it is read as far as it goes, without a box, and is no record.
+bool holdsInstalledFlag(Registry& key) {
+    DWORD size = 0;
+    return key.queryValue(kInstalledValue, REG_BINARY, nullptr, &size);
+}
+
 // The whole record, or false at the first value that cannot be read (after its box).
 bool readRecord() {
     Registry key;
@@ -229,8 +240,9 @@ bool readRecord() {
         key.close();
         return false;
     }
+    const bool report = holdsInstalledFlag(key);
     for (const RecordValue& value : kRecordValues) {
-        if (!readValue(key, value)) {
+        if (!readValue(key, value, report)) {
             key.close();
             return false;
         }
@@ -345,15 +357,33 @@ bool RegGame::save() {
         showDiagnostic(214);
         return false;
     }
-    for (const RecordValue& value : kRecordValues) {
-        if (!writeValue(key, value)) {
-            showDiagnostic(value.saveBox);
-            key.close();
-            return false;
+    // The installed flag last: a save cut short by a power cut never claims an installation
+    // that the key did not claim before.
+    for (const bool flag : {false, true}) {
+        for (const RecordValue& value : kRecordValues) {
+            if ((value.flag != nullptr) == flag && !writeValue(key, value)) {
+                showDiagnostic(value.saveBox);
+                key.close();
+                return false;
+            }
         }
     }
     key.close();
     return true;
+}
+
+bool RegGame::recordedInstallDir(char* folder, std::size_t capacity) {
+    Registry key;
+    if (capacity == 0 || !key.open(HKEY_LOCAL_MACHINE, kGameKeyPath, KEY_READ)) {
+        return false;
+    }
+    DWORD size = DWORD(capacity - 1);
+    const bool read = key.queryValue(kInstallDirValue, REG_SZ, folder, &size);
+    key.close();
+    if (read) {
+        folder[size] = '\0'; // other tools may store the text without its terminator
+    }
+    return read;
 }
 
 bool RegGame::validateInstall() {

@@ -16,6 +16,9 @@ public:
     static bool save();
     static bool validateInstall();
     static bool remove();
+    // The folder the registry's record names as it stands (perhaps empty or relative), even when
+    // the record is cut short or would fail its check; false when it has no such value.
+    static bool recordedInstallDir(char* folder, std::size_t capacity);
     static void release();
 
     static const char* installDir();

@@ -6,7 +6,6 @@
 #include "InsertCd.h"
 #include "MemTrack.h"
 #include "RegGame.h"
-#include "Registry.h"
 #include "TranslateTable.h"
 
 #include <cstdio>
@@ -38,15 +37,7 @@ bool inWorkingDirectory(char* path) {
 
 // The installation directory recorded in the registry, which ends with a backslash.
 bool inRecordedInstallation(char* path) {
-    RegGame::keyPath(path, kPathCapacity);
-    Registry key;
-    if (!key.open(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS)) {
-        return false;
-    }
-    DWORD size = kPathCapacity;
-    const bool read = key.queryValue(RegGame::installDirValueName(), REG_SZ, path, &size);
-    key.close();
-    return read && std::memchr(path, '\0', size) != nullptr &&
+    return RegGame::recordedInstallDir(path, kPathCapacity) &&
            appendPath(path, std::strlen(path), kFileName) && fileExists(path);
 }
 

@@ -8,7 +8,6 @@
 #include "MemTrack.h"
 #include "Misc.h"
 #include "RegGame.h"
-#include "Registry.h"
 #include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -153,24 +152,6 @@ bool removeEmptiedInstallation(const char* installFolder) {
     return removed;
 }
 
-// The directory the record names, read as it stands (loading the record would delete one that
-// fails its check); false when there is no record naming one.
-bool recordedInstallDir(char* folder, DWORD capacity) {
-    char keyPath[MAX_PATH];
-    RegGame::keyPath(keyPath, sizeof keyPath);
-    Registry key;
-    if (!key.open(HKEY_LOCAL_MACHINE, keyPath, KEY_READ)) {
-        return false;
-    }
-    DWORD size = capacity - 1;
-    const bool read = key.queryValue(RegGame::installDirValueName(), REG_SZ, folder, &size);
-    key.close();
-    if (read) {
-        folder[size] = '\0'; // other tools may store the text without its terminator
-    }
-    return read;
-}
-
 bool sameFolder(const char* folder, const char* recorded) {
     char withBackslash[MAX_PATH + 2];
     std::snprintf(withBackslash, sizeof withBackslash, "%s\\", recorded);
@@ -184,7 +165,8 @@ bool mayUninstall(const char* folder) {
         return false;
     }
     char recorded[MAX_PATH + 1];
-    if (!recordedInstallDir(recorded, sizeof recorded)) {
+    // Read as it stands: loading the record would delete one that fails its check.
+    if (!RegGame::recordedInstallDir(recorded, sizeof recorded)) {
         messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
                         "%s\r\n%s\r\n\r\n%s", translate(TEXT_NOT_RECORDED_HERE), folder,
                         translate(TEXT_UNINSTALL_DECLINED));

@@ -678,4 +678,27 @@ TEST_F(FaultScenario, OverLongInstallDirectoriesAreRefusedOrInstalledWhole) {
     }
 }
 
+TEST_F(FaultScenario, ASourceListedTwiceIsInstalledOnceAndDeletedOnce) {
+    // The same file, and the same archive, on a second line of the script each.
+    std::ofstream(productFolder() + "maximum.cfg", std::ios::app | std::ios::binary)
+        << "readme.txt \"\"\r\ndata.tre \"\"\r\n";
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    Program launcher;
+    startLauncher(launcher);
+    const Played played = install(launcher, "");
+    EXPECT_EQ(played.exitCode, 0u) << played.shown();
+    for (const driver::MessageBoxSeen& box : played.boxes) {
+        EXPECT_EQ(box.caption, text(TEXT_CREATE_DIRECTORY_CAPTION)) << played.shown();
+    }
+    RegGame::setDefaults();
+    EXPECT_TRUE(RegGame::load() && RegGame::isInstalled());
+    for (const std::string name : {"readme.txt", "data.tre"}) {
+        EXPECT_EQ(readBytes(folder + name),
+                  readBytes(std::string(STARLANCE_SAMPLE_PRODUCT) + "/" + name))
+            << name;
+        EXPECT_FALSE(pathPresent(productFolder() + name)) << name << " stays at the source";
+    }
+    EXPECT_EQ(listTree(kOutside), otherGameBefore);
+}
+
 } // namespace

@@ -222,6 +222,13 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+std::string readBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
 std::string waitForLines(const std::string& path, int lines) {
     std::string text;
     driver::waitUntil(

@@ -80,6 +80,8 @@ private:
 bool copyTree(const std::string& from, const std::string& to);
 bool pathPresent(const std::string& path);
 std::string readFile(const std::string& path);
+// The file's bytes as they are (no line-end or end-of-file translation).
+std::string readBytes(const std::string& path);
 // The file's text once it holds lines lines (what a stand-in recorded), or what it holds by then.
 std::string waitForLines(const std::string& path, int lines);
 // The visible top-level windows of a process.

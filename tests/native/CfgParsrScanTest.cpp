@@ -199,22 +199,25 @@ TEST_F(ScanTest, LineCounterCountsRecordsAndTheLineEndsTheyLeave) {
     }
 }
 
-std::int64_t nameLength(const char* srcName) {
-    return static_cast<std::int64_t>(std::string(srcName).size()) * 1000;
+// The sizer is given both names of a record: the source's length in thousands, the
+// destination's in ones.
+std::int64_t nameLengths(const char* srcName, const char* dstName) {
+    return static_cast<std::int64_t>(std::string(srcName).size()) * 1000 +
+           static_cast<std::int64_t>(std::string(dstName).size());
 }
 
 TEST_F(ScanTest, SizesComeFromTheSizerAndAddUpBeyond32Bits) {
     ConfigParser parser;
     ScriptError error{};
-    ASSERT_TRUE(scanScript(parser, "a \"\"\nbb \"\"\n", error, nameLength));
+    ASSERT_TRUE(scanScript(parser, "a \"\"\nbb sub\n", error, nameLengths));
     std::int64_t size = 0;
     ASSERT_TRUE(parser.getRecord(1, nullptr, 0, nullptr, 0, &size));
-    EXPECT_EQ(size, 2000);
-    EXPECT_EQ(parser.getTotalSize(), 3000);
+    EXPECT_EQ(size, 2006); // "sub\\bb"
+    EXPECT_EQ(parser.getTotalSize(), 3007);
 
     ConfigParser big;
     ASSERT_TRUE(scanScript(big, "a \"\"\nb \"\"\nc \"\"\n", error,
-                           [](const char*) { return std::int64_t(3) << 30; }));
+                           [](const char*, const char*) { return std::int64_t(3) << 30; }));
     EXPECT_EQ(big.getTotalSize(), 9 * (std::int64_t(1) << 30));
 }
 

@@ -1,6 +1,7 @@
 // ConfigParser on real files: loading with sizes, the fatal script errors, the space check,
 // copying with the archive moves and source deletions, and deleting again.
 #include "BoxAnswer.h"
+#include "BoxRecorder.h"
 #include "CfgParsr.h"
 #include "FatalBoxes.h"
 #include "FileXFer.h"
@@ -162,6 +163,10 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
         EXPECT_NE(archives[i], 0u) << moved[i];
         EXPECT_EQ(fileIdentity(game + moved[i]), archives[i]) << moved[i];
     }
+    // The copied sources stay until the install, once recorded, deletes them.
+    EXPECT_TRUE(tree.exists("cd\\ReadMe.TXT"));
+    EXPECT_TRUE(tree.exists("cd\\other\\Data.TRE"));
+    parser.deleteSources();
     EXPECT_TRUE(tree.exists("cd\\setup.exe"));
     for (const char* gone :
          {"Data.TRE", "Music.tre", "sub\\SPEECH.TRE", "other\\Data.TRE", "ReadMe.TXT"}) {
@@ -277,6 +282,7 @@ TEST_F(ConfigParserTest, AnArchiveThatCannotBeRenamedIsCopiedAndItsSourceKeptUnt
     const std::uint64_t identity = fileIdentity(cd + "data.tre");
     BoxAnswer answer(IDOK);
     EXPECT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    parser.deleteSources();
     // Its deletion, tried after the copying, fails while it is held, and says so.
     EXPECT_EQ(answer.seen().caption, "(FXF (3)) Delete File Error");
     CloseHandle(held);
@@ -284,6 +290,34 @@ TEST_F(ConfigParserTest, AnArchiveThatCannotBeRenamedIsCopiedAndItsSourceKeptUnt
     EXPECT_NE(fileIdentity(game + "data.tre"), identity);
     EXPECT_TRUE(tree.exists("cd\\data.tre"));
     EXPECT_FALSE(tree.exists("cd\\a.dat"));
+}
+
+// After an install cut short, a file no longer at the source is measured and taken from the
+// installation the registry names, or left where it is when already in place; a source the
+// script lists twice is deleted once.
+TEST_F(ConfigParserTest, FilesAnInterruptedInstallTookAreTakenFromWhereTheyWent) {
+    const std::string earlier = tree.path("earlier\\");
+    tree.write("earlier\\data.tre", "data");
+    tree.write("cd\\readme.txt", "read me");
+    RegGame::setInstallDir(earlier.c_str());
+    ASSERT_TRUE(RegGame::save());
+    const std::string path =
+        script("data.tre \"\"\ndata.tre \"\"\nreadme.txt \"\"\nreadme.txt \"\"\n");
+    ASSERT_TRUE(parser.load(path.c_str(), true, true));
+    RegGame::remove();
+    std::strcpy(RegGame::sourcePath(), cd.c_str());
+    EXPECT_EQ(parser.getTotalSize(), 4 + 4 + 7 + 7);
+    const std::uint64_t data = fileIdentity(earlier + "data.tre");
+    BoxRecorder boxes;
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    EXPECT_EQ(fileIdentity(game + "data.tre"), data);
+    EXPECT_EQ(tree.read("game\\readme.txt"), "read me");
+    EXPECT_TRUE(tree.exists("cd\\readme.txt"));
+    parser.deleteSources();
+    EXPECT_FALSE(tree.exists("cd\\readme.txt"));
+    for (const driver::MessageBoxSeen& box : boxes.stop()) {
+        ADD_FAILURE() << box.caption << ": " << box.text;
+    }
 }
 
 TEST_F(ConfigParserTest, FilesOfTwoGiBAndMoreAreMeasuredWhole) {

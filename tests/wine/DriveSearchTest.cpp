@@ -1,5 +1,6 @@
-// Where the install proposes to go: the first removable or fixed drive, in letter order, with a
-// games folder in its root; CD-ROM and network drives are never looked at.
+// Where the install proposes to go: the folder of an install cut short, else the first removable
+// or fixed drive, in letter order, with a games folder in its root; CD-ROM and network drives are
+// never looked at.
 #include "Game.h"
 #include "PrefixDrives.h"
 #include "RegGame.h"
@@ -61,6 +62,19 @@ TEST_F(DriveSearchTest, TheFirstRemovableOrFixedDriveWithAGamesFolderIsProposed)
         Game::findDefaultInstallPath(proposed, sizeof proposed);
         EXPECT_STREQ(proposed, c.proposed);
     }
+}
+
+// An install cut short left its record, not yet installed: the next is proposed the same folder,
+// where its files are, whatever drives have games folders.
+TEST_F(DriveSearchTest, AnInstallCutShortIsProposedWhereItBegan) {
+    placeGamesFolders("h");
+    const char* begun = "C:\\Begun\\Dark Tide\\";
+    RegGame::setInstallDir(begun);
+    ASSERT_TRUE(RegGame::save());
+    char proposed[MAX_PATH] = "";
+    Game::findDefaultInstallPath(proposed, sizeof proposed);
+    RegGame::remove();
+    EXPECT_STREQ(proposed, begun);
 }
 
 } // namespace

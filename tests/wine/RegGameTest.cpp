@@ -248,6 +248,8 @@ TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
         {"Installed From:", REG_SZ, longPath.c_str(), static_cast<DWORD>(longPath.size() + 1),
          "143", false},
         {"Dark Tide Installed", REG_DWORD, &fourBytes, sizeof fourBytes, "148", true},
+        // Without the flag, which is written last, the key is a save cut short: no box.
+        {"Dark Tide Installed", 0, nullptr, 0, nullptr, true},
         {"Video Card Description:", 0, nullptr, 0, "157", true},
         {"Video Card Number", 0, nullptr, 0, "172", true},
     };
@@ -262,7 +264,7 @@ TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
         RegGame::setDefaults();
         BoxRecorder boxes;
         EXPECT_FALSE(RegGame::load()) << c.value;
-        EXPECT_EQ(boxTexts(boxes), Texts{c.box}) << c.value;
+        EXPECT_EQ(boxTexts(boxes), c.box != nullptr ? Texts{c.box} : Texts{}) << c.value;
         // Nothing of a value that failed is kept.
         EXPECT_EQ(RegGame::sourcePath(), c.sourcePathRead ? "e" + work.substr(1) : work) << c.box;
         EXPECT_EQ(storedNumber(kGameKey, "Extra File Count"), -1)
@@ -276,19 +278,20 @@ TEST_F(RegGameTest, AnUnreadableValueShowsItsBoxAndKeepsWhatWasReadBefore) {
     EXPECT_EQ(RegGame::videoCardNumber(), 6);
 }
 
-// Each step of a save that fails shows its own box; what was written before it stays.
+// Each step of a save that fails shows its own box; what was written before it stays. The
+// installed flag is written last.
 TEST_F(RegGameTest, AFailedSaveStepShowsItsBoxAndKeepsWhatWasWrittenBefore) {
     const char* values[] = {
         "Installed To:",
         "Installed From:",
-        "Dark Tide Installed",
         "Install Size:",
         "Video Card Description:",
         "Video Card Number",
         "Video Card Major Version:",
         "Video Card Minor Version:",
+        "Dark Tide Installed",
     };
-    const char* boxes[] = {"218", "224", "228", "232", "236", "240", "244", "248"};
+    const char* boxes[] = {"218", "224", "232", "236", "240", "244", "248", "228"};
     for (std::size_t failing = 0; failing < 8; ++failing) {
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, kVendorKey);
         RefusedValue refused(values[failing]);

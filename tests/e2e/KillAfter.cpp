@@ -1,0 +1,162 @@
+// kill_after.dll: loaded into a running launcher or uninstaller, it counts each change the program
+// makes to files and the registry and ends the process, as a power cut would, right after the
+// change numbered STARLANCE_KILL_AFTER (0: never). Each change is appended to the file named by
+// STARLANCE_CHANGE_LOG as "number call name", so a run that is not cut short lists them all.
+#include "KillAfter.h"
+#include "ImportSlot.h"
+
+#include <objbase.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+long killAfter = 0;
+long changes = 0;
+char logPath[MAX_PATH] = "";
+
+void appendToLog(const char* call, const char* name) {
+    char line[2 * MAX_PATH];
+    const int length = std::snprintf(line, sizeof line, "%ld %s %s\r\n", changes, call, name);
+    HANDLE log = CreateFileA(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(log, line, DWORD(length), &written, nullptr);
+    CloseHandle(log);
+}
+
+// Called after a call that changed something: counts it, logs it and, at the chosen one, ends.
+void changed(const char* call, const char* name) {
+    ++changes;
+    appendToLog(call, name != nullptr ? name : "");
+    if (changes == killAfter) {
+        TerminateProcess(GetCurrentProcess(), kKilledExitCode);
+    }
+}
+
+// What each hook calls: the program's own import, as it was before the hook.
+decltype(&CopyFileA) realCopyFile;
+decltype(&CreateDirectoryA) realCreateDirectory;
+decltype(&DeleteFileA) realDeleteFile;
+decltype(&MoveFileExA) realMoveFileEx;
+decltype(&RemoveDirectoryA) realRemoveDirectory;
+decltype(&RegSetValueExA) realRegSetValueEx;
+decltype(&RegCreateKeyExA) realRegCreateKeyEx;
+decltype(&RegDeleteKeyA) realRegDeleteKey;
+decltype(&CoUninitialize) realCoUninitialize;
+
+BOOL WINAPI copyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
+    const BOOL done = realCopyFile(from, to, failIfExists);
+    if (done) {
+        changed("CopyFileA", to);
+    }
+    return done;
+}
+
+BOOL WINAPI createDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES security) {
+    const BOOL done = realCreateDirectory(path, security);
+    if (done) {
+        changed("CreateDirectoryA", path);
+    }
+    return done;
+}
+
+BOOL WINAPI deleteFile(LPCSTR path) {
+    const BOOL done = realDeleteFile(path);
+    if (done) {
+        changed("DeleteFileA", path);
+    }
+    return done;
+}
+
+BOOL WINAPI moveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
+    const BOOL done = realMoveFileEx(from, to, flags);
+    if (done) {
+        changed("MoveFileExA", to);
+    }
+    return done;
+}
+
+BOOL WINAPI removeDirectory(LPCSTR path) {
+    const BOOL done = realRemoveDirectory(path);
+    if (done) {
+        changed("RemoveDirectoryA", path);
+    }
+    return done;
+}
+
+LSTATUS WINAPI regSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                             DWORD size) {
+    const LSTATUS status = realRegSetValueEx(key, name, reserved, type, data, size);
+    if (status == ERROR_SUCCESS) {
+        changed("RegSetValueExA", name);
+    }
+    return status;
+}
+
+// Only a key that did not exist before is a change.
+LSTATUS WINAPI regCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className,
+                              DWORD options, REGSAM access, LPSECURITY_ATTRIBUTES security,
+                              PHKEY result, LPDWORD disposition) {
+    DWORD created = 0;
+    const LSTATUS status = realRegCreateKeyEx(key, subKey, reserved, className, options, access,
+                                              security, result, &created);
+    if (disposition != nullptr) {
+        *disposition = created;
+    }
+    if (status == ERROR_SUCCESS && created == REG_CREATED_NEW_KEY) {
+        changed("RegCreateKeyExA", subKey);
+    }
+    return status;
+}
+
+LSTATUS WINAPI regDeleteKey(HKEY key, LPCSTR subKey) {
+    const LSTATUS status = realRegDeleteKey(key, subKey);
+    if (status == ERROR_SUCCESS) {
+        changed("RegDeleteKeyA", subKey);
+    }
+    return status;
+}
+
+// The programs use the component library only to save shortcuts, each between its own
+// initialisation and this call: once it returns, the shortcut is on disk.
+void WINAPI coUninitialize() {
+    realCoUninitialize();
+    changed("CoUninitialize", "(shortcut saved)");
+}
+
+template <typename Function>
+void hook(const char* dll, const char* name, Function replacement, Function& real) {
+    real =
+        reinterpret_cast<Function>(replaceImport(dll, name, reinterpret_cast<void*>(replacement)));
+}
+
+void hookEveryChange() {
+    hook("kernel32.dll", "CopyFileA", copyFile, realCopyFile);
+    hook("kernel32.dll", "CreateDirectoryA", createDirectory, realCreateDirectory);
+    hook("kernel32.dll", "DeleteFileA", deleteFile, realDeleteFile);
+    hook("kernel32.dll", "MoveFileExA", moveFileEx, realMoveFileEx);
+    hook("kernel32.dll", "RemoveDirectoryA", removeDirectory, realRemoveDirectory);
+    hook("advapi32.dll", "RegSetValueExA", regSetValueEx, realRegSetValueEx);
+    hook("advapi32.dll", "RegCreateKeyExA", regCreateKeyEx, realRegCreateKeyEx);
+    hook("advapi32.dll", "RegDeleteKeyA", regDeleteKey, realRegDeleteKey);
+    hook("ole32.dll", "CoUninitialize", coUninitialize, realCoUninitialize);
+}
+
+} // namespace
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        char number[32] = "";
+        GetEnvironmentVariableA(kKillAfterVariable, number, sizeof number);
+        killAfter = std::strtol(number, nullptr, 10);
+        GetEnvironmentVariableA(kChangeLogVariable, logPath, sizeof logPath);
+        hookEveryChange();
+    }
+    return TRUE;
+}
