@@ -5,16 +5,10 @@
 
 #include <windows.h>
 
-namespace {
-
-char fatalText[512];
-
-} // namespace
-
 void fatal(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    formatTextArgs(fatalText, sizeof fatalText, "(null)", format, args);
+    const char* fatalText = formatFatalText(format, args);
     va_end(args);
 
     OutputDebugStringA("FATAL: ");
