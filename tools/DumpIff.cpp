@@ -1,5 +1,5 @@
-// Prints the block tree of any IFF file, one line per block, in Iff::dump's format.
-#include "Iff.h"
+// Prints the block tree of any IFF file, one line per block, in dumpBlocks' format.
+#include "IffDump.h"
 
 #include <cstdio>
 
@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     Iff file(argv[1]);
-    Iff::dump(file.rootBlock()->child, 0);
+    dumpBlocks(file.rootBlock()->child, 0);
     return 0;
 }

@@ -6,10 +6,9 @@
 #include <cstdlib>
 
 void fatal(const char* format, ...) {
-    static char text[512];
     std::va_list args;
     va_start(args, format);
-    formatTextArgs(text, sizeof text, "(null)", format, args);
+    const char* text = formatFatalText(format, args);
     va_end(args);
     std::fprintf(stderr, "FATAL: %s\n", text);
     std::fflush(stderr);

@@ -1,12 +1,13 @@
 // ConfigParser, Windows part: loading scripts, the space check, copying and deleting the files.
 #include "CfgParsr.h"
 
+#include "CopyJournal.h"
 #include "FileIo.h"
 #include "FileXFer.h"
 #include "MemTrack.h"
 #include "Misc.h"
-#include "PB.h"
 #include "PathText.h"
+#include "ProgressFeed.h"
 #include "RegGame.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -14,15 +15,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\CfgParsr";
 // deleteAll allows the root and this many characters of a record's destination.
 constexpr std::size_t kDeleteNameLimit = 128;
-// Archives too big to copy next to themselves are renamed into place instead.
-constexpr const char* kMovedArchives[] = {"music.tre", "speech.tre", "data.tre"};
 
 bool joinInto(char* buffer, std::size_t capacity, const char* root, const char* name) {
     const int length = std::snprintf(buffer, capacity, "%s%s", root, name);
@@ -76,15 +74,6 @@ std::int64_t measureSource(const char* srcName, const char* dstName) {
     length = file.length();
     file.close();
     return length;
-}
-
-bool isMovedArchive(const char* relative) {
-    for (const char* archive : kMovedArchives) {
-        if (lstrcmpiA(relative, archive) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The length of the destination's prefix that names the outermost of its folders not there
@@ -199,13 +188,15 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
 // being copied at most this often, and always where the pass ended.
 constexpr DWORD kProgressIntervalMs = 50;
 
-class ProgressFeed {
+class ThrottledFeed {
 public:
+    explicit ThrottledFeed(ProgressFeed& feed) : feed(feed) {}
+
     void beforeRecord(const char* name, std::int32_t position) {
         const DWORD now = GetTickCount();
         if (!shown || now - shownAt >= kProgressIntervalMs) {
-            PB::setFileName(name);
-            PB::setPosition(position);
+            feed.setFileName(name);
+            feed.setPosition(position);
             shown = true;
             shownAt = now;
         }
@@ -214,64 +205,17 @@ public:
 
     void atEnd(std::int32_t position) const {
         if (lastName != nullptr) {
-            PB::setFileName(lastName);
+            feed.setFileName(lastName);
         }
-        PB::setPosition(position);
+        feed.setPosition(position);
     }
 
 private:
+    ProgressFeed& feed;
     bool shown = false;
     DWORD shownAt = 0;
     const char* lastName = nullptr;
 };
-
-// Removes the folders of file that the copy made, innermost first, as far as they are empty.
-void removeNewFolders(char* file, std::size_t outermost) {
-    if (outermost == 0) {
-        return;
-    }
-    for (char* end = std::strrchr(file, '\\');
-         end != nullptr && std::size_t(end - file) >= outermost; end = std::strrchr(file, '\\')) {
-        *end = '\0';
-        FileTransfer::deleteDirectory(file, false);
-    }
-}
-
-void undoStep(CopyStep& step) {
-    if (step.destination[0] == '\0') {
-        return;
-    }
-    if (step.renamed) {
-        if (!MoveFileExA(step.destination, step.source, 0)) {
-            messageTextArgs("(CFGP (4)) ConfigParser::copyAll", MB_OK | MB_ICONEXCLAMATION,
-                            "!move back '%s' -> '%s'", step.destination, step.source);
-            return;
-        }
-        SetFileAttributesA(step.source, step.sourceAttributes);
-        return;
-    }
-    if (!step.destinationExisted) {
-        SetFileAttributesA(step.destination, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(step.destination);
-    }
-    removeNewFolders(step.destination, step.newFoldersFrom);
-}
-
-void deleteCopiedSources(const CopyStep* steps, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        // A source the script lists twice is gone by its second step.
-        if (steps[i].deleteSource && pathExists(steps[i].source)) {
-            FileTransfer::deleteFile(steps[i].source, false, true);
-        }
-    }
-}
-
-// Last first, so that a folder is empty again when the step that made it is undone.
-void undoSteps(CopyStep* steps, std::int32_t count) {
-    for (std::int32_t i = count - 1; i >= 0; --i) {
-        undoStep(steps[i]);
-    }
-}
 
 // The bar takes 16-bit bounds: byte counts are halved until the total fits.
 int progressShift(std::int64_t total) {
@@ -356,37 +300,26 @@ bool ConfigParser::hasEnoughSpace(const char* target) const {
 // one that succeeds leaves its sources to deleteSources, which the install runs only once the
 // installation is recorded.
 bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::int32_t* progress,
-                           bool deleteSources) {
-    copyStepCount = 0;
+                           bool deleteSources, ProgressFeed& feed) {
+    journal.clear();
     if (!hasEnoughSpace(targetRoot)) {
         return false;
     }
     std::int32_t position = progress != nullptr ? *progress : 0;
-    PB::setPosition(position);
-    trackedDelete(copySteps);
-    copySteps = NEW CopyStep[std::size_t(count)]();
+    feed.setPosition(position);
+    journal.begin(count);
     KnownFolder folder{};
-    ProgressFeed feed;
-    std::int32_t tried = 0;
-    bool copied = true;
-    // The archives are renamed last: a pass cut short before them (the program killed, say)
-    // leaves every source where it was, and the next install finds them.
-    for (const bool archives : {false, true}) {
-        for (const ConfigRecord* record = head; record != nullptr && copied;
-             record = record->next) {
-            if (isMovedArchive(record->dstName) == archives) {
-                feed.beforeRecord(record->dstName, position);
-                copied = copyRecord(*record, sourceRoot, targetRoot, deleteSources,
-                                    copySteps[tried++], folder);
-                ++position;
-            }
-        }
-    }
-    feed.atEnd(position);
+    ThrottledFeed shown(feed);
+    const bool copied = forEachInCopyOrder(head, [&](const ConfigRecord& record) {
+        shown.beforeRecord(record.dstName, position);
+        ++position;
+        return copyRecord(record, sourceRoot, targetRoot, deleteSources, journal.next(), folder);
+    });
+    shown.atEnd(position);
     if (copied) {
-        copyStepCount = tried;
+        journal.keep();
     } else {
-        undoSteps(copySteps, tried);
+        journal.undo();
     }
     if (progress != nullptr) {
         *progress = position;
@@ -395,24 +328,24 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
 }
 
 void ConfigParser::deleteSources() {
-    deleteCopiedSources(copySteps, copyStepCount);
-    copyStepCount = 0;
+    journal.deleteSources();
 }
 
-bool ConfigParser::deleteAll(const char* root, RecordChoice choice, UndeletedFiles& undeleted) {
+bool ConfigParser::deleteAll(const char* root, RecordChoice choice, UndeletedFiles& undeleted,
+                             ProgressFeed& feed) {
     const int shift = progressShift(totalSize);
-    PB::setRange(0, std::int32_t(totalSize >> shift));
+    feed.setRange(0, std::int32_t(totalSize >> shift));
     const std::size_t capacity = std::strlen(root) + kDeleteNameLimit + 1;
     const Tracked<char> path(NEW char[capacity]);
     std::int64_t deleted = 0;
     bool removed = true;
     for (const ConfigRecord* record = head; record != nullptr; record = record->next) {
         if (choice(record->dstName) && joinInto(path.get(), capacity, root, record->dstName)) {
-            PB::setFileName(record->dstName);
+            feed.setFileName(record->dstName);
             removed = FileTransfer::removeFile(path.get(), true, undeleted) && removed;
         }
         deleted += record->size;
-        PB::setPosition(std::int32_t(deleted >> shift));
+        feed.setPosition(std::int32_t(deleted >> shift));
     }
     return removed;
 }

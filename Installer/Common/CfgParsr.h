@@ -1,5 +1,7 @@
 // ConfigParser: install scripts, the lists of files an install copies and an uninstall deletes.
 #pragma once
+#include "CopyJournal.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -30,23 +32,10 @@ enum class RecordsLeavingRoot { Refused, Skipped };
 // The length in bytes of a record's file: its source, or where an earlier install took it.
 using SourceSizer = std::int64_t (*)(const char* srcName, const char* dstName);
 
-constexpr std::size_t kCopyPathCapacity = 260;
-
-// What copying one record changed, so that a pass that fails later can undo it and a pass
-// that succeeds can delete the source afterwards.
-struct CopyStep {
-    char source[kCopyPathCapacity];
-    char destination[kCopyPathCapacity]; // empty when nothing was tried
-    bool renamed;                        // an archive renamed into place rather than copied
-    std::uint32_t sourceAttributes;      // of a renamed archive, given back when it returns
-    bool destinationExisted;             // a copy over an older file keeps it on undo
-    std::size_t newFoldersFrom;          // length of the outermost folder the copy made, or 0
-    bool deleteSource;
-};
-
 // Whether deleteAll takes the record of this destination now.
 using RecordChoice = bool (*)(const char* dstName);
 
+class ProgressFeed;
 class UndeletedFiles;
 
 class ConfigParser {
@@ -85,18 +74,21 @@ public:
     // Whether the drive of target has at least the total size free.
     bool hasEnoughSpace(const char* target) const;
 
-    // Copies every record from sourceRoot into targetRoot, advancing the progress bar from
-    // *progress (may be null); stops at the first record that fails, and takes back what it
-    // did. With deleteSources the copied sources are remembered for deleteCopiedSources.
+    // Copies every record from sourceRoot into targetRoot in the journal's order, showing each
+    // on feed and advancing its bar from *progress (may be null); stops at the first record that
+    // fails, and takes back what it did. With deleteSources the copied sources are kept in the
+    // journal for deleteSources.
     bool copyAll(const char* sourceRoot, const char* targetRoot, std::int32_t* progress,
-                 bool deleteSources);
+                 bool deleteSources, ProgressFeed& feed);
 
     // Deletes each source the last copyAll copied (once, however often the script lists it).
     void deleteSources();
 
     // Deletes the destination of every record that choice takes below root, with the folders
     // it empties; false when a file stayed (it is added to undeleted).
-    bool deleteAll(const char* root, RecordChoice choice, UndeletedFiles& undeleted);
+    // Each record is shown on feed, whose bar measures the bytes of the records passed.
+    bool deleteAll(const char* root, RecordChoice choice, UndeletedFiles& undeleted,
+                   ProgressFeed& feed);
 
 private:
     bool loadScript(const char* path, bool computeSizes, bool mustExist,
@@ -107,6 +99,5 @@ private:
     ConfigRecord* tail = nullptr;
     std::int32_t count = 0;
     std::int64_t totalSize = 0;
-    CopyStep* copySteps = nullptr;
-    std::int32_t copyStepCount = 0;
+    CopyJournal journal;
 };

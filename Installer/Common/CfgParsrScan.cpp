@@ -112,9 +112,7 @@ void ConfigParser::clear() {
     tail = nullptr;
     count = 0;
     totalSize = 0;
-    trackedDelete(copySteps);
-    copySteps = nullptr;
-    copyStepCount = 0;
+    journal.clear();
 }
 
 void ConfigParser::append(const char* source, const char* destination, SourceSizer sizer) {

@@ -1,4 +1,7 @@
 // The fatal report: every misuse and unreadable input ends the program through here.
+// Declared here for every module; each program links exactly one implementation: the Windows
+// programs and tests fatal_report (Fatal.cpp, the "Fatal" box), the native tools and unit tests
+// native_fatal (tools/NativeFatal.cpp, stderr), the fuzz targets their own (tests/fuzz).
 #pragma once
 
 #if defined(__MINGW32__)

@@ -8,6 +8,7 @@
 #include "GameSpace.h"
 #include "GetPath.h"
 #include "HwndStck.h"
+#include "InstallFolder.h"
 #include "MemTrack.h"
 #include "Misc.h"
 #include "PB.h"
@@ -148,7 +149,7 @@ void removeProgramGroupFrom(char* programs, UndeletedFiles& undeleted) {
     ConfigParser group;
     if (joinInto(script, sizeof script, RegGame::installDir(), kGroupScript) &&
         group.loadInstalled(script) && appendFolder(programs, kInstallWorkCapacity, kGroupFolder)) {
-        group.deleteAll(programs, isAnyRecord, undeleted);
+        group.deleteAll(programs, isAnyRecord, undeleted, PB::feed());
         if (appendText(programs, kInstallWorkCapacity, kGroupShortcut)) {
             FileTransfer::removeFile(programs, true, undeleted);
         }
@@ -340,7 +341,7 @@ void registerInstallation() {
 // source or in a recorded installation.
 void completeInstallation(ConfigParser& script, ConfigParser& group, char* groupFolder,
                           std::int32_t& filesDone) {
-    group.copyAll(RegGame::installDir(), groupFolder, &filesDone, false);
+    group.copyAll(RegGame::installDir(), groupFolder, &filesDone, false, PB::feed());
     createGroupShortcut(groupFolder);
     if (createDesktopIcon) {
         Game::createDesktopLink();
@@ -412,7 +413,7 @@ bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* 
     recordInstallationBegun();
     std::int32_t filesDone = 0;
     const bool copied = script.copyAll(RegGame::sourcePath(), installPath, &filesDone,
-                                       sourceGivesUpItsFiles(RegGame::sourcePath()));
+                                       sourceGivesUpItsFiles(RegGame::sourcePath()), PB::feed());
     if (copied) {
         completeInstallation(script, group, groupFolder, filesDone);
     } else {
@@ -771,7 +772,7 @@ void Game::removeInstalledFiles(ConfigParser& script, UndeletedFiles& undeleted)
             FileTransfer::removeFile(extraFiles[i], false, undeleted);
         }
     }
-    script.deleteAll(RegGame::installDir(), isRemovedFirst, undeleted);
+    script.deleteAll(RegGame::installDir(), isRemovedFirst, undeleted, PB::feed());
 }
 
 bool Game::askRemoveSavedGames() {

@@ -2,9 +2,9 @@
 #include "Iff.h"
 
 #include "Fatal.h"
+#include "IffWalk.h"
 #include "MemTrack.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -72,34 +72,6 @@ void destroyBlocks(IffBlock* block) {
         }
         trackedDelete(block);
         block = following;
-    }
-}
-
-// Visits the blocks of a list and everything under them in file order without recursion:
-// enter(block, depth) on the way down, leave(block) once a block's children are done.
-template <class Block, class Enter, class Leave>
-void walkBlocks(Block* first, Enter enter, Leave leave) {
-    std::int32_t depth = 0;
-    Block* block = first;
-    while (block != nullptr) {
-        enter(block, depth);
-        if (block->child != nullptr) {
-            block = block->child;
-            ++depth;
-            continue;
-        }
-        for (;;) {
-            leave(block);
-            if (block->next != nullptr) {
-                block = block->next;
-                break;
-            }
-            if (depth == 0) {
-                return;
-            }
-            block = block->parent;
-            --depth;
-        }
     }
 }
 
@@ -508,16 +480,4 @@ void Iff::writeTo(IffOutput& output) {
     }
     computeSizes(root->child);
     save(output, root->child);
-}
-
-void Iff::dump(const IffBlock* block, std::int32_t indent) {
-    walkBlocks(
-        block,
-        [indent](const IffBlock* at, std::int32_t depth) {
-            std::printf("%*s%s%c%c%c%c (%d)\n", static_cast<int>(indent + 2 * depth), "",
-                        at->isForm ? "FORM " : "CHUNK ", static_cast<char>(at->id >> 24),
-                        static_cast<char>(at->id >> 16), static_cast<char>(at->id >> 8),
-                        static_cast<char>(at->id), static_cast<int>(at->size));
-        },
-        [](const IffBlock*) {});
 }

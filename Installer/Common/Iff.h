@@ -82,9 +82,6 @@ public:
     // Recomputes every form size and sends the tree under ROOT to output.
     void writeTo(IffOutput& output);
 
-    // Prints the block, everything under it and its following siblings to standard output.
-    static void dump(const IffBlock* block, std::int32_t indent);
-
     const IffBlock* rootBlock() const { return root; }
     const IffBlock* currentBlock() const { return curBlock; }
     std::int32_t depth() const { return stackDepth; }

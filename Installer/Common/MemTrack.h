@@ -55,7 +55,10 @@ void* operator new[](std::size_t size, const char* file, std::int32_t line);
 void operator delete(void* pointer, const char* file, std::int32_t line) noexcept;
 void operator delete[](void* pointer, const char* file, std::int32_t line) noexcept;
 
-// Every module names itself in kSourcePath; NEW tags the block with it.
+// Every module names itself in kSourcePath; NEW tags the block with it. The tag is the module's
+// name in the product's diagnostics (a leak or overrun report names it), written as the product's
+// own source tree has it ("tools\\Installer\\Installer\\Common\\Misc"), not as a path of this
+// tree: it names no file here on purpose, so leave it as it stands.
 #define NEW new (kSourcePath, __LINE__)
 
 // Releases an object or a buffer from NEW; null is ignored. Arrays must be of

@@ -1,4 +1,4 @@
-// Misc: the fatal report, message boxes, window centring, starting programs, the single-instance
+// Misc: message boxes, window centring, starting programs, the single-instance
 // lock, system folders and free disk space.
 #include "Misc.h"
 
@@ -16,24 +16,9 @@ namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\Misc";
 
-char fatalText[512];
 char messageText[4096];
 
 } // namespace
-
-void fatal(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    formatTextArgs(fatalText, sizeof fatalText, "(null)", format, args);
-    va_end(args);
-
-    OutputDebugStringA("FATAL: ");
-    OutputDebugStringA(fatalText);
-    OutputDebugStringA("\n");
-    MessageBoxA(nullptr, fatalText, "Fatal", MB_OK);
-    PostQuitMessage(0);
-    ExitProcess(kFatalExitCode);
-}
 
 int messageBox(const char* text, const char* caption, UINT type) {
     return MessageBoxA(HwndStack::top(), text, caption, type);

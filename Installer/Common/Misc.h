@@ -1,5 +1,6 @@
-// Misc: the fatal report, message boxes, window centring, starting programs, the single-instance
-// lock, system folders and free disk space.
+// Misc: message boxes, window centring, starting programs, the single-instance lock, system
+// folders and free disk space; with them the fatal report's declaration (each program links one
+// implementation of it, see Fatal.h).
 #pragma once
 #include "Fatal.h"
 #include "TextIds.h"

@@ -38,7 +38,20 @@ INT_PTR CALLBACK progressProc(HWND window, UINT message, WPARAM, LPARAM) {
     }
 }
 
+class WindowFeed final : public ProgressFeed {
+public:
+    void setFileName(const char* name) override { PB::setFileName(name); }
+    void setRange(std::int32_t low, std::int32_t high) override { PB::setRange(low, high); }
+    void setPosition(std::int32_t position) override { PB::setPosition(position); }
+};
+
+WindowFeed windowFeed;
+
 } // namespace
+
+ProgressFeed& PB::feed() {
+    return windowFeed;
+}
 
 HWND PB::run(HINSTANCE instance, HWND ownerWindow) {
     initCommonControls();

@@ -1,5 +1,7 @@
 // PB: the progress window of the install, shown disabled while files are copied.
 #pragma once
+#include "ProgressFeed.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -14,4 +16,6 @@ public:
     // Both bounds travel as 16-bit halves.
     static void setRange(std::int32_t low, std::int32_t high);
     static void setPosition(std::int32_t position);
+    // The window as the feed of a copy or delete pass.
+    static ProgressFeed& feed();
 };

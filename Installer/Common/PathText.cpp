@@ -16,6 +16,19 @@ bool isDriveRoot(const char* path) {
     return isAbsoluteFolderPath(path) && path[3] == '\0';
 }
 
+void cutToParent(char* path) {
+    std::size_t length = std::strlen(path);
+    if (length > 0 && path[length - 1] == '\\') {
+        --length;
+    }
+    while (length > 0 && path[length - 1] != '\\') {
+        --length;
+    }
+    if (length > 0) {
+        path[length] = '\0';
+    }
+}
+
 namespace {
 
 bool isSeparator(char c) {

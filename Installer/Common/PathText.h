@@ -7,6 +7,9 @@ bool isAbsoluteFolderPath(const char* path);
 // "X:\" and nothing more.
 bool isDriveRoot(const char* path);
 
+// "C:\A\B\" becomes "C:\A\"; a drive root stays as it is.
+void cutToParent(char* path);
+
 // A path relative to some folder that names nothing outside it: not absolute, no drive (no
 // colon at all), and no component of dots alone ("..", ".", "...", which Windows also reads as
 // a way up or as the folder itself); "\\" and "/" both separate components. "" names the folder.

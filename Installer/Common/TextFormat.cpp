@@ -17,3 +17,9 @@ void formatTextArgs(char* buffer, std::size_t capacity, const char* nullText, co
         buffer[0] = '\0';
     }
 }
+
+const char* formatFatalText(const char* format, std::va_list args) {
+    static char text[512];
+    formatTextArgs(text, sizeof text, "(null)", format, args);
+    return text;
+}

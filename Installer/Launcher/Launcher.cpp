@@ -56,6 +56,9 @@ constexpr ItemText kMainItemTexts[] = {
     {IDC_READ_MANUAL, TEXT_MANUAL_BUTTON},
     {IDCANCEL, TEXT_QUIT_BUTTON},
 };
+// The notice's first button opens the web site, yet shows text 75, the main window's "OpenGL
+// Setup", on purpose: that is what the product has always shown there (its text table has no
+// web-site label); a label of its own would take a new text id.
 constexpr ItemText kNoticeItemTexts[] = {
     {IDOK, TEXT_OPENGL_BUTTON},
     {IDCANCEL, TEXT_QUIT_BUTTON},

@@ -4,8 +4,8 @@
 // starter has ended, and is deleted by the system once it ends itself.
 #include "FileXFer.h"
 #include "Game.h"
-#include "GetPath.h"
 #include "HwndStck.h"
+#include "InstallFolder.h"
 #include "MemTrack.h"
 #include "Misc.h"
 #include "RegGame.h"

@@ -1,4 +1,5 @@
 // Installing from the CD, playing the installed game, and removing it again with the uninstaller.
+#include "CfgParsr.h"
 #include "CommandOutput.h"
 #include "RegGame.h"
 #include "Scenario.h"
@@ -12,6 +13,7 @@
 #include <shlobj.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,19 @@ const std::string kOtherGroupFolder = kKelvaneFolder + "Other Game";
 constexpr const char* kEntryName = "Starlance Dark Tide";
 constexpr const char* kUninstallKey =
     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Starlance Dark Tide";
+
+// The destinations of an install script's records, relative to the install folder.
+std::vector<std::string> destinationsOf(const std::string& script) {
+    ConfigParser parser;
+    parser.load(script.c_str(), false, true);
+    std::vector<std::string> destinations;
+    char destination[MAX_PATH];
+    for (std::int32_t n = 0;
+         parser.getRecord(n, nullptr, 0, destination, sizeof destination, nullptr); ++n) {
+        destinations.emplace_back(destination);
+    }
+    return destinations;
+}
 
 // The temporary copies of the uninstaller left in the temporary folder.
 int temporaryUninstallers() {
@@ -193,11 +208,12 @@ protected:
 };
 
 TEST_F(InstallScenario, InstallCopiesRegistersAndLinksTheGame) {
+    // Read before the install: it moves the script off the CD.
+    const std::vector<std::string> listed = destinationsOf(productFolder() + "maximum.cfg");
+    ASSERT_FALSE(listed.empty()) << "the product's maximum.cfg lists no file";
     install();
 
-    for (const char* file :
-         {"setup.exe", "launcher.exe", "uninstal.exe", "install.iff", "darktide.exe", "gl_6.dll",
-          "data.tre", "music.tre", "speech.tre", "maximum.cfg", "programs.cfg", "readme.txt"}) {
+    for (const std::string& file : listed) {
         EXPECT_TRUE(pathPresent(installFolder() + file)) << file;
     }
     // Copied files leave the source, the archives are moved; setup.exe stays.

@@ -10,7 +10,7 @@
 namespace {
 
 std::jmp_buf* reportTarget = nullptr;
-char reportText[512];
+const char* reportText = "";
 
 } // namespace
 
@@ -21,7 +21,7 @@ char reportText[512];
 void fatal(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    formatTextArgs(reportText, sizeof reportText, "(null)", format, args);
+    reportText = formatFatalText(format, args);
     va_end(args);
     if (reportTarget == nullptr) {
         std::abort();

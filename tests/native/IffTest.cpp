@@ -1,6 +1,7 @@
 // The IFF container: parsing and its format errors, navigation and its wraps, reads, the writer.
 #include "Iff.h"
 #include "IffBytes.h"
+#include "IffDump.h"
 
 #include <gtest/gtest.h>
 
@@ -505,7 +506,7 @@ TEST(IffDump, PrintsOneIndentedLinePerBlock) {
     Iff file;
     open(file, sampleFile());
     testing::internal::CaptureStdout();
-    Iff::dump(file.rootBlock()->child, 2);
+    dumpBlocks(file.rootBlock()->child, 2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "  FORM DATA (64)\n"
                                                       "    CHUNK HEAD (3)\n"
                                                       "    FORM LANG (32)\n"

@@ -8,6 +8,7 @@
 #include "HwndStck.h"
 #include "InstallerTest.h"
 #include "Misc.h"
+#include "PB.h"
 #include "RegGame.h"
 #include "TempTree.h"
 #include "TextIds.h"
@@ -114,7 +115,7 @@ TEST_F(ConfigParserTest, AnInstalledScriptLosesOnlyTheRecordsThatLeaveTheInstall
     EXPECT_EQ(parser.getCount(), 2);
     UndeletedFiles undeleted;
     EXPECT_TRUE(parser.deleteAll(
-        game.c_str(), [](const char*) { return true; }, undeleted));
+        game.c_str(), [](const char*) { return true; }, undeleted, PB::feed()));
     EXPECT_TRUE(tree.exists("Docs\\readme.txt"));
     EXPECT_FALSE(tree.exists("game\\readme.txt"));
     EXPECT_FALSE(tree.exists("game\\b.dat"));
@@ -140,7 +141,7 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
     const std::uint64_t archives[] = {fileIdentity(cd + "Data.TRE"), fileIdentity(cd + "Music.tre"),
                                       fileIdentity(cd + "sub\\SPEECH.TRE")};
     std::int32_t progress = 5;
-    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true));
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true, PB::feed()));
     EXPECT_EQ(progress, 11);
 
     struct Arrival {
@@ -176,7 +177,8 @@ TEST_F(ConfigParserTest, CopyMovesTheArchivesKeepsSetupAndDeletesOtherSources) {
     // Without deleteSources every source stays.
     ConfigParser group;
     ASSERT_TRUE(group.load(script("readme.txt \"\"\n").c_str(), false, true));
-    ASSERT_TRUE(group.copyAll(game.c_str(), tree.path("group\\").c_str(), nullptr, false));
+    ASSERT_TRUE(
+        group.copyAll(game.c_str(), tree.path("group\\").c_str(), nullptr, false, PB::feed()));
     EXPECT_TRUE(tree.exists("group\\readme.txt"));
     EXPECT_TRUE(tree.exists("game\\readme.txt"));
 }
@@ -213,7 +215,7 @@ TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
                             true, true));
     std::int32_t progress = 0;
     BoxAnswer answer(IDOK);
-    EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true));
+    EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), &progress, true, PB::feed()));
     EXPECT_EQ(answer.seen().caption, translate(TEXT_COPY_FAILED_CAPTION));
     EXPECT_EQ(answer.seen().text,
               std::string(translate(TEXT_COPY_FAILED)) + "\r\n\r\n(" + cd + "Music.tre)");
@@ -247,7 +249,7 @@ TEST_F(ConfigParserTest, FoldersAreMadeOnceAndAFailedPassKeepsWhatWasThereBefore
     const std::string records = "a.dat movies\nold.dat movies\nb.dat New\\Deep\nc.dat New\\Deep\n"
                                 "d.dat new\ne.dat movies\n";
     ASSERT_TRUE(parser.load(script(records).c_str(), true, true));
-    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, false));
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, false, PB::feed()));
     for (const char* name : {"movies\\a.dat", "movies\\old.dat", "new\\deep\\b.dat",
                              "new\\deep\\c.dat", "new\\d.dat", "movies\\e.dat"}) {
         const std::string path = name;
@@ -260,7 +262,8 @@ TEST_F(ConfigParserTest, FoldersAreMadeOnceAndAFailedPassKeepsWhatWasThereBefore
     tree.makeFolder("again\\music.tre");
     ASSERT_TRUE(parser.load(script(records + "music.tre \"\"\n").c_str(), true, true));
     BoxAnswer answer(IDOK);
-    EXPECT_FALSE(parser.copyAll(cd.c_str(), tree.path("again\\").c_str(), nullptr, false));
+    EXPECT_FALSE(
+        parser.copyAll(cd.c_str(), tree.path("again\\").c_str(), nullptr, false, PB::feed()));
     EXPECT_EQ(answer.seen().caption, translate(TEXT_COPY_FAILED_CAPTION));
     // A file copied over keeps its new content: the pass does not hold old contents.
     EXPECT_TRUE(tree.exists("again\\movies\\old.dat"));
@@ -281,7 +284,7 @@ TEST_F(ConfigParserTest, AnArchiveThatCannotBeRenamedIsCopiedAndItsSourceKeptUnt
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const std::uint64_t identity = fileIdentity(cd + "data.tre");
     BoxAnswer answer(IDOK);
-    EXPECT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    EXPECT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true, PB::feed()));
     parser.deleteSources();
     // Its deletion, tried after the copying, fails while it is held, and says so.
     EXPECT_EQ(answer.seen().caption, "(FXF (3)) Delete File Error");
@@ -309,7 +312,7 @@ TEST_F(ConfigParserTest, FilesAnInterruptedInstallTookAreTakenFromWhereTheyWent)
     EXPECT_EQ(parser.getTotalSize(), 4 + 4 + 7 + 7);
     const std::uint64_t data = fileIdentity(earlier + "data.tre");
     BoxRecorder boxes;
-    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true, PB::feed()));
     EXPECT_EQ(fileIdentity(game + "data.tre"), data);
     EXPECT_EQ(tree.read("game\\readme.txt"), "read me");
     EXPECT_TRUE(tree.exists("cd\\readme.txt"));
@@ -331,7 +334,7 @@ TEST_F(ConfigParserTest, FilesOfTwoGiBAndMoreAreMeasuredWhole) {
     EXPECT_EQ(size, archiveLength);
     // The archive is renamed into place, so the copy needs only the small file's room.
     ASSERT_GE(freeBytes('C'), std::uint64_t(archiveLength) + 5) << "a drive too small to try";
-    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true, PB::feed()));
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExA((game + "data.tre").c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(std::int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow, archiveLength);
@@ -341,7 +344,7 @@ TEST_F(ConfigParserTest, APathLongerThanItsBufferIsRefused) {
     const std::string name(260 - cd.size(), 'n');
     ASSERT_TRUE(parser.load(script(name + " \"\"\n").c_str(), false, true));
     BoxAnswer answer(IDOK);
-    EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true, PB::feed()));
     EXPECT_EQ(answer.seen().caption, "(CFGP (2)) ConfigParser::copyAll");
     EXPECT_EQ(answer.seen().text,
               "!path longer than 259 characters: '" + name + "' -> '" + name + "'");
@@ -362,7 +365,7 @@ TEST_F(ConfigParserTest, SpaceIsCheckedBeforeAnythingIsCopied) {
     ASSERT_TRUE(parser.load(script(text).c_str(), true, true));
     EXPECT_EQ(parser.getTotalSize(), std::int64_t(copies * fileLength + 1));
     EXPECT_FALSE(parser.hasEnoughSpace(game.c_str()));
-    EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true));
+    EXPECT_FALSE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, true, PB::feed()));
     EXPECT_FALSE(tree.exists("game\\small.dat"));
     EXPECT_TRUE(tree.exists("cd\\small.dat"));
 
@@ -400,7 +403,7 @@ TEST_F(ConfigParserTest, DeleteAllRemovesTheFilesAndTheFoldersTheyEmpty) {
         parser.load(script("a.dat movies\nb.dat \"\"\nmissing.dat \"\"\n").c_str(), false, true));
     UndeletedFiles undeleted;
     EXPECT_TRUE(parser.deleteAll(
-        game.c_str(), [](const char*) { return true; }, undeleted));
+        game.c_str(), [](const char*) { return true; }, undeleted, PB::feed()));
     EXPECT_EQ(undeleted.count(), 0) << "a file that was not there is gone";
     EXPECT_FALSE(tree.exists("game\\movies"));
     EXPECT_FALSE(tree.exists("game\\b.dat"));
@@ -428,7 +431,7 @@ TEST_F(ConfigParserTest, DeleteAllNamesTheFilesThatStayAndTakesOnlyTheChosenReco
     UndeletedFiles undeleted;
     EXPECT_FALSE(parser.deleteAll(
         game.c_str(), [](const char* name) { return std::strcmp(name, "setup.exe") != 0; },
-        undeleted));
+        undeleted, PB::feed()));
     for (HANDLE file : held) {
         CloseHandle(file);
     }

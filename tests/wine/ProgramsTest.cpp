@@ -20,15 +20,8 @@ namespace {
 
 constexpr const char* kSourcePath = "tools\\Tests\\ProgramsTest";
 
-std::string testFolder() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string file(path, length);
-    return file.substr(0, file.find_last_of('\\') + 1);
-}
-
 std::string standInPath() {
-    return testFolder() + "..\\support\\standin.exe";
+    return STARLANCE_STANDIN;
 }
 
 // A scratch folder with a copy of the stand-in at relative path, made the current directory.

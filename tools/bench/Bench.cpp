@@ -162,7 +162,7 @@ int installCopy(const char* script, const char* source, const char* target) {
     PB::run(GetModuleHandleA(nullptr), mainWindow);
     PB::setRange(0, parser.getCount());
     std::int32_t filesDone = 0;
-    const bool copied = parser.copyAll(source, target, &filesDone, false);
+    const bool copied = parser.copyAll(source, target, &filesDone, false, PB::feed());
     PB::close();
     std::printf("%.4f\n", secondsSince(start));
     DestroyWindow(mainWindow);
