@@ -229,9 +229,9 @@ protected:
                 return driver::controlText(main, IDC_INSTALL_PLAY);
             }
             HWND other = driver::enabledDialog(launcher.id());
-            if (other != nullptr && driver::windowText(other) != text(TEXT_LAUNCHER_TITLE)) {
-                ADD_FAILURE() << "before the main window: '" << driver::windowText(other) << "' "
-                              << driver::controlText(other, driver::kMessageBoxTextId);
+            if (other != nullptr && driver::storedText(other) != text(TEXT_LAUNCHER_TITLE)) {
+                ADD_FAILURE() << "before the main window: '" << driver::storedText(other) << "' "
+                              << driver::storedText(GetDlgItem(other, driver::kMessageBoxTextId));
                 return "";
             }
             Sleep(kPollMs);

@@ -124,8 +124,9 @@ protected:
             User u(session);
             if (u.openDialog()) {
                 play(u);
-                // A refused path leaves the dialog open: the run must still end.
-                if (!driver::waitForWindowGone(session.dialog)) {
+                // A refused path leaves the dialog open: once its thread is done with the last
+                // answer, a dialog still shown is cancelled, so that the run ends.
+                if (driver::waitForIdle(session.dialog) && IsWindowVisible(session.dialog)) {
                     u.click(IDCANCEL);
                 }
             }
