@@ -300,6 +300,15 @@ TEST_F(GameInstallTest, CancelOrNoSizeScriptEndsBeforeAnythingHappens) {
     expectNothingRegistered();
 }
 
+// Install on the proposed folder, whose refusal is closed; then the player gives up.
+void installRefusedThenCancelled(User& user) {
+    HWND dialog = user.installGame();
+    driver::clickControl(dialog, IDC_INSTALL);
+    user.answer(TEXT_BAD_PATH_CAPTION, IDOK);
+    driver::clickControl(dialog, IDCANCEL);
+    user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK);
+}
+
 // A recorded drive root or system folder is proposed, but Install refuses it.
 TEST_F(GameInstallTest, NoFolderOfItsOwnIsRefusedOnInstall) {
     writeProduct();
@@ -308,13 +317,7 @@ TEST_F(GameInstallTest, NoFolderOfItsOwnIsRefusedOnInstall) {
     const std::string paths[] = {"X:\\", std::string(windows) + "\\"};
     for (const std::string& path : paths) {
         RegGame::setInstallDir(path.c_str());
-        EXPECT_FALSE(install([](User& user) {
-            HWND dialog = user.installGame();
-            driver::clickControl(dialog, IDC_INSTALL);
-            user.answer(TEXT_BAD_PATH_CAPTION, IDOK);
-            driver::clickControl(dialog, IDCANCEL);
-            user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK);
-        })) << path;
+        EXPECT_FALSE(install(installRefusedThenCancelled)) << path;
         EXPECT_EQ(seen.defaultPath, path);
     }
     ASSERT_EQ(seen.boxes.size(), 4u);
@@ -336,13 +339,7 @@ TEST_F(GameInstallTest, AFolderOfThePlayersIsRefusedOnInstall) {
     }
     const std::string path = tree.path("Play\\");
     RegGame::setInstallDir(path.c_str());
-    EXPECT_FALSE(install([](User& user) {
-        HWND dialog = user.installGame();
-        driver::clickControl(dialog, IDC_INSTALL);
-        user.answer(TEXT_BAD_PATH_CAPTION, IDOK);
-        driver::clickControl(dialog, IDCANCEL);
-        user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK);
-    }));
+    EXPECT_FALSE(install(installRefusedThenCancelled));
     EXPECT_EQ(seen.defaultPath, path);
     expectBox(0, TEXT_BAD_PATH_CAPTION,
               std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" + path + "\r\n" +
