@@ -70,12 +70,8 @@ std::string withBackslashes(std::string path) {
 }
 
 // Loads kill_after.dll into the process through a thread of its own; false when it did not load.
-bool loadKillLibrary(DWORD processId) {
+bool loadKillLibrary(HANDLE process) {
     const std::string dll = withBackslashes(STARLANCE_KILL_AFTER_DLL);
-    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
-    if (process == nullptr) {
-        return false;
-    }
     void* remoteName =
         VirtualAllocEx(process, nullptr, dll.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     DWORD loaded = 0;
@@ -91,9 +87,41 @@ bool loadKillLibrary(DWORD processId) {
             CloseHandle(thread);
         }
     }
-    CloseHandle(process);
     return loaded != 0;
 }
+
+// A program with kill_after.dll in it, which the sweep ends from outside when the library asks.
+class KillableProgram {
+public:
+    explicit KillableProgram(DWORD processId)
+        : process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId)),
+          killRequest(CreateEventA(nullptr, TRUE, FALSE, killRequestName(processId).c_str())) {}
+    KillableProgram(const KillableProgram&) = delete;
+    KillableProgram& operator=(const KillableProgram&) = delete;
+    ~KillableProgram() {
+        for (HANDLE handle : {process, killRequest}) {
+            if (handle != nullptr) {
+                CloseHandle(handle);
+            }
+        }
+    }
+
+    bool loadLibrary() const {
+        return process != nullptr && killRequest != nullptr && loadKillLibrary(process);
+    }
+    // Ends the program once the library asked for it; true when it did.
+    bool killWhenAsked() const {
+        if (WaitForSingleObject(killRequest, 0) != WAIT_OBJECT_0) {
+            return false;
+        }
+        TerminateProcess(process, kKilledExitCode);
+        return true;
+    }
+
+private:
+    HANDLE process;
+    HANDLE killRequest;
+};
 
 // One change the program made, as kill_after.dll logged it: "number call name".
 struct Change {
@@ -240,9 +268,10 @@ protected:
         return "";
     }
 
-    // Answers every box as a player who wants the game (Yes, else OK) until the process ends;
-    // its exit code, or STILL_ACTIVE when it did not end within the limit.
-    static DWORD answerUntilExit(DWORD processId) {
+    // Answers every box as a player who wants the game (Yes, else OK) until the process ends,
+    // ending it when kill_after.dll in it asks; its exit code, or STILL_ACTIVE when it did not
+    // end within the limit.
+    static DWORD answerUntilExit(DWORD processId, const KillableProgram* killable = nullptr) {
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
         if (process == nullptr) {
             ADD_FAILURE() << "process " << processId << " cannot be watched";
@@ -251,6 +280,10 @@ protected:
         const DWORD start = GetTickCount();
         while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT &&
                GetTickCount() - start < kProgramLimitMs) {
+            if (killable != nullptr && killable->killWhenAsked()) {
+                WaitForSingleObject(process, kProgramLimitMs);
+                break;
+            }
             HWND box = driver::waitForMessageBox(processId, 100);
             if (box != nullptr) {
                 driver::clickControl(box, GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK);
@@ -265,7 +298,8 @@ protected:
     }
 
     // From the main window: Install, the proposed folder, every box answered; the exit code.
-    DWORD installFromMainWindow(Program& launcher, HWND main) {
+    DWORD installFromMainWindow(Program& launcher, HWND main,
+                                const KillableProgram* killable = nullptr) {
         driver::clickControl(main, IDC_INSTALL_PLAY);
         HWND installGame = driver::waitForWindow(launcher.id(), driver::kDialogClass,
                                                  text(TEXT_INSTALL_GAME_TITLE).c_str());
@@ -274,7 +308,7 @@ protected:
             return STILL_ACTIVE;
         }
         driver::clickControl(installGame, IDC_INSTALL);
-        return answerUntilExit(launcher.id());
+        return answerUntilExit(launcher.id(), killable);
     }
 
     // A whole install from a fresh product folder, without a kill.
@@ -289,7 +323,8 @@ protected:
     }
 
     // uninstal.exe started from the installation and confirmed; the temporary copy that does the
-    // work gets kill_after.dll, which ends it after change killAfter (0: never). Its exit code.
+    // work gets kill_after.dll, which cuts it short after change killAfter (0: never). Its exit
+    // code.
     DWORD uninstallKilledAfter(std::size_t killAfter) {
         const ScopedEnvironment kill(kKillAfterVariable, std::to_string(killAfter));
         const ScopedEnvironment log(kChangeLogVariable, logPath);
@@ -304,9 +339,10 @@ protected:
         }
         DWORD copyId = 0;
         GetWindowThreadProcessId(confirmation.window, &copyId);
-        EXPECT_TRUE(loadKillLibrary(copyId)) << "kill_after.dll did not load";
+        const KillableProgram copy(copyId);
+        EXPECT_TRUE(copy.loadLibrary()) << "kill_after.dll did not load";
         driver::clickControl(confirmation.window, IDYES);
-        return answerUntilExit(copyId);
+        return answerUntilExit(copyId, &copy);
     }
 
     // Nothing of the game is left: files, program group, desktop icon, record, uninstall entry.
@@ -373,8 +409,9 @@ protected:
         if (main == nullptr) {
             return STILL_ACTIVE;
         }
-        EXPECT_TRUE(loadKillLibrary(launcher.id())) << "kill_after.dll did not load";
-        return installFromMainWindow(launcher, main);
+        const KillableProgram killable(launcher.id());
+        EXPECT_TRUE(killable.loadLibrary()) << "kill_after.dll did not load";
+        return installFromMainWindow(launcher, main, &killable);
     }
 
     // Every listed file is whole where the player's next step takes it from: in the

@@ -1,6 +1,7 @@
 // kill_after.dll: loaded into a running launcher or uninstaller, it counts each change the program
-// makes to files and the registry and ends the process, as a power cut would, right after the
-// change numbered STARLANCE_KILL_AFTER (0: never). Each change is appended to the file named by
+// makes to files and the registry and cuts the process short, as a power cut would, right after
+// the change numbered STARLANCE_KILL_AFTER (0: never): no thread changes anything after it, and
+// the sweep ends the process. Each change is appended to the file named by
 // STARLANCE_CHANGE_LOG as "number call name", so a run that is not cut short lists them all.
 #include "KillAfter.h"
 #include "ImportSlot.h"
@@ -16,6 +17,7 @@ namespace {
 long killAfter = 0;
 long changes = 0;
 char logPath[MAX_PATH] = "";
+volatile LONG cutShort = 0;
 
 void appendToLog(const char* call, const char* name) {
     char line[2 * MAX_PATH];
@@ -30,12 +32,31 @@ void appendToLog(const char* call, const char* name) {
     CloseHandle(log);
 }
 
-// Called after a call that changed something: counts it, logs it and, at the chosen one, ends.
+// Holds the calling thread for good once the program is cut short.
+void stopIfCutShort() {
+    while (cutShort != 0) {
+        Sleep(INFINITE);
+    }
+}
+
+// Asks the sweep to end the process, and stops; without a sweep to ask, it ends itself.
+void cutShortHere() {
+    InterlockedExchange(&cutShort, 1);
+    HANDLE request =
+        OpenEventA(EVENT_MODIFY_STATE, FALSE, killRequestName(GetCurrentProcessId()).c_str());
+    if (request == nullptr || !SetEvent(request)) {
+        TerminateProcess(GetCurrentProcess(), kKilledExitCode);
+    }
+    stopIfCutShort();
+}
+
+// Called after a call that changed something: counts it, logs it and, at the chosen one, cuts
+// the program short.
 void changed(const char* call, const char* name) {
     ++changes;
     appendToLog(call, name != nullptr ? name : "");
     if (changes == killAfter) {
-        TerminateProcess(GetCurrentProcess(), kKilledExitCode);
+        cutShortHere();
     }
 }
 
@@ -51,6 +72,7 @@ decltype(&RegDeleteKeyA) realRegDeleteKey;
 decltype(&CoUninitialize) realCoUninitialize;
 
 BOOL WINAPI copyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
+    stopIfCutShort();
     const BOOL done = realCopyFile(from, to, failIfExists);
     if (done) {
         changed("CopyFileA", to);
@@ -59,6 +81,7 @@ BOOL WINAPI copyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
 }
 
 BOOL WINAPI createDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES security) {
+    stopIfCutShort();
     const BOOL done = realCreateDirectory(path, security);
     if (done) {
         changed("CreateDirectoryA", path);
@@ -67,6 +90,7 @@ BOOL WINAPI createDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES security) {
 }
 
 BOOL WINAPI deleteFile(LPCSTR path) {
+    stopIfCutShort();
     const BOOL done = realDeleteFile(path);
     if (done) {
         changed("DeleteFileA", path);
@@ -75,6 +99,7 @@ BOOL WINAPI deleteFile(LPCSTR path) {
 }
 
 BOOL WINAPI moveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
+    stopIfCutShort();
     const BOOL done = realMoveFileEx(from, to, flags);
     if (done) {
         changed("MoveFileExA", to);
@@ -83,6 +108,7 @@ BOOL WINAPI moveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
 }
 
 BOOL WINAPI removeDirectory(LPCSTR path) {
+    stopIfCutShort();
     const BOOL done = realRemoveDirectory(path);
     if (done) {
         changed("RemoveDirectoryA", path);
@@ -92,6 +118,7 @@ BOOL WINAPI removeDirectory(LPCSTR path) {
 
 LSTATUS WINAPI regSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
                              DWORD size) {
+    stopIfCutShort();
     const LSTATUS status = realRegSetValueEx(key, name, reserved, type, data, size);
     if (status == ERROR_SUCCESS) {
         changed("RegSetValueExA", name);
@@ -103,6 +130,7 @@ LSTATUS WINAPI regSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, 
 LSTATUS WINAPI regCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className,
                               DWORD options, REGSAM access, LPSECURITY_ATTRIBUTES security,
                               PHKEY result, LPDWORD disposition) {
+    stopIfCutShort();
     DWORD created = 0;
     const LSTATUS status = realRegCreateKeyEx(key, subKey, reserved, className, options, access,
                                               security, result, &created);
@@ -116,6 +144,7 @@ LSTATUS WINAPI regCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cla
 }
 
 LSTATUS WINAPI regDeleteKey(HKEY key, LPCSTR subKey) {
+    stopIfCutShort();
     const LSTATUS status = realRegDeleteKey(key, subKey);
     if (status == ERROR_SUCCESS) {
         changed("RegDeleteKeyA", subKey);
@@ -126,6 +155,7 @@ LSTATUS WINAPI regDeleteKey(HKEY key, LPCSTR subKey) {
 // The programs use the component library only to save shortcuts, each between its own
 // initialisation and this call: once it returns, the shortcut is on disk.
 void WINAPI coUninitialize() {
+    stopIfCutShort();
     realCoUninitialize();
     changed("CoUninitialize", "(shortcut saved)");
 }
