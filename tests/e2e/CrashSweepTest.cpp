@@ -106,8 +106,13 @@ public:
         }
     }
 
-    bool loadLibrary() const {
-        return process != nullptr && killRequest != nullptr && loadKillLibrary(process);
+    // Loads the library once the thread of window waits for messages. Wine runs another process's
+    // request to make a thread (and to map memory) in a thread of the target that waits, or else
+    // in a signal handler of a running one, which breaks the target's heap when it stops in
+    // mid-allocation: a window just shown is still painting.
+    bool loadLibrary(HWND window) const {
+        return process != nullptr && killRequest != nullptr && driver::waitForIdle(window) &&
+               loadKillLibrary(process);
     }
     // Ends the program once the library asked for it; true when it did.
     bool killWhenAsked() const {
@@ -340,7 +345,7 @@ protected:
         DWORD copyId = 0;
         GetWindowThreadProcessId(confirmation.window, &copyId);
         const KillableProgram copy(copyId);
-        EXPECT_TRUE(copy.loadLibrary()) << "kill_after.dll did not load";
+        EXPECT_TRUE(copy.loadLibrary(confirmation.window)) << "kill_after.dll did not load";
         driver::clickControl(confirmation.window, IDYES);
         return answerUntilExit(copyId, &copy);
     }
@@ -410,7 +415,7 @@ protected:
             return STILL_ACTIVE;
         }
         const KillableProgram killable(launcher.id());
-        EXPECT_TRUE(killable.loadLibrary()) << "kill_after.dll did not load";
+        EXPECT_TRUE(killable.loadLibrary(main)) << "kill_after.dll did not load";
         return installFromMainWindow(launcher, main, &killable);
     }
 
