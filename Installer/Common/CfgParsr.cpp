@@ -172,7 +172,9 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
         destination[0] = '\0';
         return true;
     }
-    if (isMovedArchive(relative)) {
+    // Only a source that gives up its files gives up its archives: a CD keeps them, even one
+    // whose files could be renamed (a copied disc mapped as a CD-ROM drive).
+    if (deleteSources && isMovedArchive(relative)) {
         step.sourceAttributes = GetFileAttributesA(source);
         step.renamed = MoveFileExA(source, destination, MOVEFILE_REPLACE_EXISTING) != 0;
         if (step.renamed) {
@@ -331,8 +333,8 @@ void ConfigParser::deleteSources() {
     journal.deleteSources();
 }
 
-bool ConfigParser::deleteAll(const char* root, RecordChoice choice, UndeletedFiles& undeleted,
-                             ProgressFeed& feed) {
+bool ConfigParser::deleteAll(const char* root, const char* keptFolder, RecordChoice choice,
+                             UndeletedFiles& undeleted, ProgressFeed& feed) {
     const int shift = progressShift(totalSize);
     feed.setRange(0, std::int32_t(totalSize >> shift));
     const std::size_t capacity = std::strlen(root) + kDeleteNameLimit + 1;
@@ -340,9 +342,10 @@ bool ConfigParser::deleteAll(const char* root, RecordChoice choice, UndeletedFil
     std::int64_t deleted = 0;
     bool removed = true;
     for (const ConfigRecord* record = head; record != nullptr; record = record->next) {
-        if (choice(record->dstName) && joinInto(path.get(), capacity, root, record->dstName)) {
+        if (choice(record->dstName) && joinInto(path.get(), capacity, root, record->dstName) &&
+            !FileTransfer::reachedThroughLink(root, path.get())) {
             feed.setFileName(record->dstName);
-            removed = FileTransfer::removeFile(path.get(), true, undeleted) && removed;
+            removed = FileTransfer::removeFile(path.get(), keptFolder, undeleted) && removed;
         }
         deleted += record->size;
         feed.setPosition(std::int32_t(deleted >> shift));

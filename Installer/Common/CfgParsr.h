@@ -85,10 +85,11 @@ public:
     void deleteSources();
 
     // Deletes the destination of every record that choice takes below root, with the folders
-    // it empties; false when a file stayed (it is added to undeleted).
+    // it empties below keptFolder; false when a file stayed (it is added to undeleted). A
+    // destination reached through a link lies outside root and is left alone.
     // Each record is shown on feed, whose bar measures the bytes of the records passed.
-    bool deleteAll(const char* root, RecordChoice choice, UndeletedFiles& undeleted,
-                   ProgressFeed& feed);
+    bool deleteAll(const char* root, const char* keptFolder, RecordChoice choice,
+                   UndeletedFiles& undeleted, ProgressFeed& feed);
 
 private:
     bool loadScript(const char* path, bool computeSizes, bool mustExist,

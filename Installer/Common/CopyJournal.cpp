@@ -65,7 +65,7 @@ void CopyJournal::deleteSources() {
     for (std::int32_t i = 0; i < kept; ++i) {
         // A source the script lists twice is gone by its second step.
         if (steps[i].deleteSource && pathExists(steps[i].source)) {
-            FileTransfer::deleteFile(steps[i].source, false, true);
+            FileTransfer::deleteFile(steps[i].source, nullptr, true);
         }
     }
     kept = 0;

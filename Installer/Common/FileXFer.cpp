@@ -83,21 +83,23 @@ template <class Visit> bool anySubfolder(const char* folder, Visit visit) {
     return done;
 }
 
-void deleteMatches(const char* pattern, const char* folder) {
+bool deleteMatches(const char* pattern, const char* folder, UndeletedFiles& undeleted) {
     WIN32_FIND_DATAA entry;
     const FindHandle listing = findFirst(folder, pattern, entry);
     if (!listing) {
-        return;
+        return true;
     }
+    bool removed = true;
     do {
         if (matchesPattern(entry.cFileName, pattern)) {
             const Tracked<char> file(joinPath(folder, entry.cFileName));
-            FileTransfer::deleteFile(file.get(), false, false);
+            removed = FileTransfer::removeFile(file.get(), nullptr, undeleted) && removed;
         }
     } while (FindNextFileA(listing.get(), &entry));
     if (GetLastError() != ERROR_NO_MORE_FILES) {
         fatal("(FXF (5)) FileTransfer::deleteFileTypesInPathAndBelow");
     }
+    return removed;
 }
 
 // Whether an entry of folder matches pattern on its long name.
@@ -159,16 +161,15 @@ bool FileTransfer::makeWritable(const char* file) {
     return true;
 }
 
-bool FileTransfer::deleteFile(const char* file, bool removeFolders, bool report) {
+bool FileTransfer::deleteFile(const char* file, const char* keptFolder, bool report) {
     const Tracked<char> path(copyText(file));
     const bool deleted = DeleteFileA(path.get()) != 0;
     if (!deleted && report) {
         messageTextArgs("(FXF (3)) Delete File Error", MB_OK, "%s!DeleteFile: '%s'",
                         "(FXF (0)) FileTransfer Error: ", path.get());
     }
-    if (removeFolders && cutAtLastBackslash(path.get()) &&
-        std::strchr(path.get(), '\\') != nullptr) {
-        deleteDirectoryPath(path.get(), false);
+    if (keptFolder != nullptr && cutAtLastBackslash(path.get())) {
+        deleteDirectoryPath(path.get(), keptFolder, false);
     }
     return deleted;
 }
@@ -180,8 +181,12 @@ void UndeletedFiles::add(const char* path) {
     ++total;
 }
 
-bool FileTransfer::removeFile(const char* file, bool removeFolders, UndeletedFiles& undeleted) {
-    deleteFile(file, removeFolders, false);
+bool FileTransfer::removeFile(const char* file, const char* keptFolder, UndeletedFiles& undeleted) {
+    const DWORD attributes = GetFileAttributesA(file);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        SetFileAttributesA(file, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    }
+    deleteFile(file, keptFolder, false);
     if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES) {
         return true;
     }
@@ -214,7 +219,7 @@ bool FileTransfer::deleteDirectory(const char* folder, bool report) {
     return false;
 }
 
-void FileTransfer::deleteDirectoryPath(const char* folder, bool report) {
+void FileTransfer::deleteDirectoryPath(const char* folder, const char* keptFolder, bool report) {
     const Tracked<char> copy(copyText(folder));
     char* path = copy.get();
     // "C:\A\B\" and "C:\A\B" name one folder: try it once.
@@ -222,9 +227,38 @@ void FileTransfer::deleteDirectoryPath(const char* folder, bool report) {
     if (length > 0 && path[length - 1] == '\\') {
         path[length - 1] = '\0';
     }
-    do {
+    while (liesBelow(path, keptFolder)) {
         deleteDirectory(path, report);
-    } while (cutAtLastBackslash(path) && std::strchr(path, '\\') != nullptr);
+        if (!cutAtLastBackslash(path)) {
+            return;
+        }
+    }
+}
+
+bool FileTransfer::reachedThroughLink(const char* folder, const char* path) {
+    const std::size_t folderLength = std::strlen(folder);
+    if (std::strlen(path) <= folderLength) {
+        return false;
+    }
+    const Tracked<char> step(copyText(path));
+    char* const text = step.get();
+    // Each step from folder on: folder + "A", folder + "A\B", ..., path.
+    for (char* end = text + folderLength + 1;; ++end) {
+        if (*end != '\\' && *end != '\0') {
+            continue;
+        }
+        const char separator = *end;
+        *end = '\0';
+        const DWORD attributes = GetFileAttributesA(text);
+        *end = separator;
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            return true;
+        }
+        if (separator == '\0') {
+            return false;
+        }
+    }
 }
 
 bool FileTransfer::findFileTypeInPathAndBelow(const char* pattern, const char* folder) {
@@ -236,13 +270,17 @@ bool FileTransfer::findFileTypeInPathAndBelow(const char* pattern, const char* f
     });
 }
 
-void FileTransfer::deleteFileTypesInPathAndBelow(const char* pattern, const char* folder) {
-    anySubfolder(folder, [pattern](const char* child) {
-        deleteFileTypesInPathAndBelow(pattern, child);
+bool FileTransfer::deleteFileTypesInPathAndBelow(const char* pattern, const char* folder,
+                                                 const char* keptFolder,
+                                                 UndeletedFiles& undeleted) {
+    bool removed = true;
+    anySubfolder(folder, [&](const char* child) {
+        removed = deleteFileTypesInPathAndBelow(pattern, child, keptFolder, undeleted) && removed;
         return false;
     });
-    deleteMatches(pattern, folder);
-    deleteDirectoryPath(folder, false);
+    removed = deleteMatches(pattern, folder, undeleted) && removed;
+    deleteDirectoryPath(folder, keptFolder, false);
+    return removed;
 }
 
 bool FileTransfer::createShortcut(const char* target, const char* shortcutFile,
@@ -261,4 +299,22 @@ bool FileTransfer::createShortcut(const char* target, const char* shortcutFile,
         link->SetWorkingDirectory(folder.get());
     }
     return saveShortcut(link, shortcutFile);
+}
+
+bool FileTransfer::shortcutTarget(const char* shortcutFile, char* target, std::size_t capacity) {
+    const ComApartment apartment;
+    ComPtr<IShellLinkA> link;
+    ComPtr<IPersistFile> file;
+    wchar_t widePath[MAX_PATH];
+    if (capacity == 0 || GetFileAttributesA(shortcutFile) == INVALID_FILE_ATTRIBUTES ||
+        MultiByteToWideChar(CP_ACP, 0, shortcutFile, -1, widePath, MAX_PATH) == 0 ||
+        FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                link.put())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.put())) ||
+        FAILED(file->Load(widePath, STGM_READ))) {
+        return false;
+    }
+    const int size = capacity < MAX_PATH ? int(capacity) : MAX_PATH;
+    target[0] = '\0';
+    return link->GetPath(target, size, nullptr, SLGP_RAWPATH) == S_OK && target[0] != '\0';
 }

@@ -25,20 +25,31 @@ public:
     static bool copyFile(const char* source, const char* destination, bool createFolders);
     // Clears the read-only attribute that files from a CD bring along; a failure is reported.
     static bool makeWritable(const char* file);
-    // removeFolders also removes the file's folder and the ones above it as they empty.
-    static bool deleteFile(const char* file, bool removeFolders, bool report);
+    // With keptFolder (a folder path ending with a backslash) the file's folder and the ones
+    // above it are removed as they empty, as long as they lie below keptFolder: folders that
+    // were there before an install are not the uninstall's to take. Null removes no folder.
+    static bool deleteFile(const char* file, const char* keptFolder, bool report);
     // deleteFile without a message: a file still there afterwards (held open, read-only) is
-    // added to undeleted; one that was not there counts as removed. True when it is gone.
-    static bool removeFile(const char* file, bool removeFolders, UndeletedFiles& undeleted);
+    // added to undeleted; one that was not there counts as removed. True when it is gone. A
+    // read-only file is made writable first: it is the installation's, to be removed.
+    static bool removeFile(const char* file, const char* keptFolder, UndeletedFiles& undeleted);
     // Creates each folder of a path ending with a backslash; a trailing file name is no folder.
     static bool createDirectoryPath(const char* folder);
     static bool deleteDirectory(const char* folder, bool report);
-    // Removes the folder and then each parent in turn while they are empty.
-    static void deleteDirectoryPath(const char* folder, bool report);
+    // Removes the folder and then each parent in turn while they are empty and below keptFolder
+    // (a folder path ending with a backslash); nothing when folder does not lie below it.
+    static void deleteDirectoryPath(const char* folder, const char* keptFolder, bool report);
+    // Whether path, below folder, is reached through a link (a junction, a symbolic link or any
+    // reparse point) on its way from folder, itself included: it then lies elsewhere.
+    static bool reachedThroughLink(const char* folder, const char* path);
     static bool findFileTypeInPathAndBelow(const char* pattern, const char* folder);
-    // Deletes the matching files of every sub-folder, then of the folder, then empty folders.
-    static void deleteFileTypesInPathAndBelow(const char* pattern, const char* folder);
+    // Deletes the matching files of every sub-folder, then of the folder, then empty folders
+    // below keptFolder; false when a match stayed (each one that did is added to undeleted).
+    static bool deleteFileTypesInPathAndBelow(const char* pattern, const char* folder,
+                                              const char* keptFolder, UndeletedFiles& undeleted);
     // A shell shortcut to target that starts in the target's folder; true when it was saved.
     static bool createShortcut(const char* target, const char* shortcutFile,
                                const char* description);
+    // The path a shortcut file points to, as it stores it; false when it cannot be read.
+    static bool shortcutTarget(const char* shortcutFile, char* target, std::size_t capacity);
 };

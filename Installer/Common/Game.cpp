@@ -143,15 +143,18 @@ bool isAnyRecord(const char*) {
     return true;
 }
 
-// Deletes the group's files and its shortcut below programs, with the folders they empty.
+// Deletes the group's files and its shortcut below programs, with the folders they empty
+// (programs itself stays).
 void removeProgramGroupFrom(char* programs, UndeletedFiles& undeleted) {
     char script[kInstallPathCapacity];
+    char kept[kInstallPathCapacity];
     ConfigParser group;
     if (joinInto(script, sizeof script, RegGame::installDir(), kGroupScript) &&
-        group.loadInstalled(script) && appendFolder(programs, kInstallWorkCapacity, kGroupFolder)) {
-        group.deleteAll(programs, isAnyRecord, undeleted, PB::feed());
+        joinInto(kept, sizeof kept, programs, "") && group.loadInstalled(script) &&
+        appendFolder(programs, kInstallWorkCapacity, kGroupFolder)) {
+        group.deleteAll(programs, kept, isAnyRecord, undeleted, PB::feed());
         if (appendText(programs, kInstallWorkCapacity, kGroupShortcut)) {
-            FileTransfer::removeFile(programs, true, undeleted);
+            FileTransfer::removeFile(programs, kept, undeleted);
         }
     }
 }
@@ -308,8 +311,13 @@ void createGroupShortcut(char* groupFolder) {
 }
 
 // The record names the installation, not yet installed, before any file leaves the source: a
-// retry after a power cut finds the files that went there.
-void recordInstallationBegun() {
+// retry after a power cut finds the files that went there. It also names the folders the
+// install made, the only ones its uninstall removes; a retry in the same folder keeps what the
+// first attempt made.
+void recordInstallationBegun(const char* earlier, const char* firstCreated) {
+    if (lstrcmpiA(earlier, installPath) != 0 || !RegGame::createdFolderKnown()) {
+        RegGame::recordCreatedFolder(firstCreated);
+    }
     RegGame::setInstalled(false);
     RegGame::setInstallSize(installType);
     RegGame::save();
@@ -399,7 +407,8 @@ void removeCreatedFolders(const char* path, const char* firstCreated) {
 
 // Copies the game and then the program group with one progress bar. A game that could not be
 // copied whole is no installation: nothing is registered and no shortcut made.
-bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* groupFolder) {
+bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* groupFolder,
+              const char* firstCreated) {
     ShowWindow(mainWindow, SW_HIDE);
     HCURSOR waitCursor = LoadCursorA(nullptr, IDC_WAIT);
     HCURSOR previousCursor = waitCursor != nullptr ? SetCursor(waitCursor) : nullptr;
@@ -410,7 +419,7 @@ bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* 
     if (!RegGame::recordedInstallDir(earlier, sizeof earlier)) {
         earlier[0] = '\0';
     }
-    recordInstallationBegun();
+    recordInstallationBegun(earlier, firstCreated);
     std::int32_t filesDone = 0;
     const bool copied = script.copyAll(RegGame::sourcePath(), installPath, &filesDone,
                                        sourceGivesUpItsFiles(RegGame::sourcePath()), PB::feed());
@@ -427,7 +436,8 @@ bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* 
     return copied;
 }
 
-bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder);
+bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder,
+                 const char* firstCreated);
 
 bool installWith(char* scriptPath, char* groupScriptPath, char* groupFolder) {
     HWND mainWindow = HwndStack::top();
@@ -438,7 +448,7 @@ bool installWith(char* scriptPath, char* groupScriptPath, char* groupFolder) {
     }
     char firstCreated[kInstallPathCapacity];
     firstMissingFolder(installPath, firstCreated, sizeof firstCreated);
-    const bool installed = installInto(scriptPath, groupScriptPath, groupFolder);
+    const bool installed = installInto(scriptPath, groupScriptPath, groupFolder, firstCreated);
     if (!installed) {
         removeCreatedFolders(installPath, firstCreated);
     }
@@ -446,7 +456,8 @@ bool installWith(char* scriptPath, char* groupScriptPath, char* groupFolder) {
 }
 
 // The install once its directory is chosen: the directory, the scripts, the space, the copy.
-bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder) {
+bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder,
+                 const char* firstCreated) {
     HWND mainWindow = HwndStack::top();
     RegGame::setInstallDir(installPath);
     if (!FileTransfer::createDirectoryPath(installPath)) {
@@ -469,7 +480,8 @@ bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder) {
     ConfigParser group;
     script.load(scriptPath, true, true);
     group.load(groupScriptPath, true, true);
-    return enoughSpace(group, groupFolder) && copyGame(mainWindow, script, group, groupFolder);
+    return enoughSpace(group, groupFolder) &&
+           copyGame(mainWindow, script, group, groupFolder, firstCreated);
 }
 
 // A folder named "game" or "games" (any case) at root; its name as listed goes to name.
@@ -491,10 +503,11 @@ bool findGameFolder(const char* root, char* name, std::size_t capacity) {
     return found;
 }
 
-// Deletes each file of folder that search lists and pattern matches, with the folders it empties;
-// false when none matched. The listing is closed on return, so that the folder can go next.
+// Deletes each file of folder that search lists and pattern matches, with the folders it empties
+// below kept; false when none matched. The listing is closed on return, so that the folder can
+// go next.
 bool deleteListedMatches(const char* search, const char* folder, const char* pattern,
-                         UndeletedFiles& undeleted) {
+                         const char* kept, UndeletedFiles& undeleted) {
     WIN32_FIND_DATAA found;
     const FindHandle find(FindFirstFileA(search, &found));
     if (!find) {
@@ -506,7 +519,7 @@ bool deleteListedMatches(const char* search, const char* folder, const char* pat
         if (matchesPattern(found.cFileName, pattern) &&
             joinInto(file, sizeof file, folder, found.cFileName)) {
             matched = true;
-            FileTransfer::removeFile(file, true, undeleted);
+            FileTransfer::removeFile(file, kept, undeleted);
         }
     } while (FindNextFileA(find.get(), &found));
     return matched;
@@ -515,12 +528,13 @@ bool deleteListedMatches(const char* search, const char* folder, const char* pat
 // --- The order of the uninstall ---
 
 // What a later run of the uninstall needs goes last, so that a run cut short (a file held
-// open, the program ended) leaves what finishes the job: the launcher the record is checked
-// by and the scripts that list the files. They are the installation's own names and go by
-// name, even when a script no longer lists them. The texts a second run needs go once nothing
-// names the installation any more, and the uninstaller itself last, deleted by its temporary copy.
-constexpr const char* kRemovedLast[] = {kRecordCheckFile, kInstallScripts[0], kInstallScripts[1],
-                                        kInstallScripts[2], kGroupScript};
+// open, the program ended) leaves what finishes the job: the scripts that list the files, and
+// last of all the launcher the record is checked by, so that the record stays valid while
+// anything else stays. They are the installation's own names and go by name, even when a
+// script no longer lists them. The texts a second run needs go once nothing names the
+// installation any more, and the uninstaller itself last, deleted by its temporary copy.
+constexpr const char* kRemovedLast[] = {kInstallScripts[0], kInstallScripts[1], kInstallScripts[2],
+                                        kGroupScript, kRecordCheckFile};
 
 bool isRemovedFirst(const char* dstName) {
     for (const char* name : kRemovedLast) {
@@ -539,53 +553,150 @@ void removeTextTable(const char* installFolder) {
     }
 }
 
-void removeFilesNeededToFinish(UndeletedFiles& undeleted) {
+void removeFilesNeededToFinish(const char* kept, UndeletedFiles& undeleted) {
     for (const char* name : kRemovedLast) {
         char path[kInstallPathCapacity];
+        if (name == kRecordCheckFile && undeleted.count() > 0) {
+            return;
+        }
         if (joinInto(path, sizeof path, RegGame::installDir(), name)) {
-            FileTransfer::removeFile(path, true, undeleted);
+            FileTransfer::removeFile(path, kept, undeleted);
         }
     }
 }
 
-// The script of the recorded install type as the installation holds it; an install type
-// outside the known ones has none, and its files stay while the rest goes on.
-void loadInstalledScript(ConfigParser& script) {
-    const std::int32_t type = RegGame::installSize();
-    char path[kInstallPathCapacity];
-    if (type >= 0 && type < kInstallTypeCount &&
-        joinInto(path, sizeof path, RegGame::installDir(), kInstallScripts[type])) {
-        script.loadInstalled(path);
+// The folder the uninstall keeps however empty it gets; "" (nothing removed above a file)
+// when it cannot be named.
+class KeptFolder {
+public:
+    KeptFolder() {
+        if (!RegGame::keptFolder(path, sizeof path)) {
+            path[0] = '\0';
+        }
     }
+    const char* get() const { return path; }
+
+private:
+    char path[kInstallPathCapacity];
+};
+
+// The script of the recorded install type as the installation holds it; false when it is not
+// there. The install writes only the maximum, so a damaged type is read as that.
+bool loadInstalledScript(ConfigParser& script) {
+    std::int32_t type = RegGame::installSize();
+    if (type < 0 || type >= kInstallTypeCount) {
+        type = kInstallTypeMaximum;
+    }
+    char path[kInstallPathCapacity];
+    return joinInto(path, sizeof path, RegGame::installDir(), kInstallScripts[type]) &&
+           script.loadInstalled(path);
 }
 
-// An extra file is deleted only when it names a file below the install directory: the list
-// is in the registry, where other programs and damage reach it.
+// An extra file is deleted only when it names a file below the install directory, reached
+// without a link: the list is in the registry, where other programs and damage reach it.
 bool isFileOfInstallation(const char* path) {
     const char* folder = RegGame::installDir();
-    const std::size_t length = std::strlen(folder);
     const DWORD attributes = GetFileAttributesA(path);
-    return std::strlen(path) > length &&
-           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, path, int(length), folder,
-                          int(length)) == CSTR_EQUAL &&
-           staysInsideFolder(path + length) && attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    return liesBelow(path, folder) && staysInsideFolder(path + std::strlen(folder)) &&
+           attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+           !FileTransfer::reachedThroughLink(folder, path);
 }
 
-// The first few files that stayed, then how to finish.
-void tellUndeleted(const UndeletedFiles& undeleted) {
+bool isSavedGame(const char* name) {
+    for (const char* pattern : kSavedGamePatterns) {
+        if (matchesPattern(name, pattern)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the uninstall leaves in the top folder on purpose: what a later run needs.
+bool isLeftForALaterRun(const char* name) {
+    return !isRemovedFirst(name) || lstrcmpiA(name, kTextTableFile) == 0 ||
+           lstrcmpiA(name, kUninstallerName) == 0;
+}
+
+// Adds each file below folder + relative (a path ending with a backslash, or "") that the
+// uninstall did not mean to leave: what no script named for it. Links lead elsewhere.
+void addFilesLeft(const char* folder, const char* relative, bool savedGamesKept,
+                  UndeletedFiles& left) {
+    char search[kInstallPathCapacity];
+    if (!joinInto(search, sizeof search, folder, relative) ||
+        !appendText(search, sizeof search, "*")) {
+        return;
+    }
+    WIN32_FIND_DATAA entry;
+    const FindHandle listing(FindFirstFileA(search, &entry));
+    if (!listing) {
+        return;
+    }
+    do {
+        char name[kInstallPathCapacity];
+        const bool dots =
+            std::strcmp(entry.cFileName, ".") == 0 || std::strcmp(entry.cFileName, "..") == 0;
+        if (dots || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+            !joinInto(name, sizeof name, relative, entry.cFileName)) {
+            continue;
+        }
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            if (appendText(name, sizeof name, "\\")) {
+                addFilesLeft(folder, name, savedGamesKept, left);
+            }
+        } else if (!(savedGamesKept && isSavedGame(entry.cFileName)) &&
+                   !(relative[0] == '\0' && isLeftForALaterRun(entry.cFileName))) {
+            char path[kInstallPathCapacity];
+            if (joinInto(path, sizeof path, folder, name)) {
+                left.add(path);
+            }
+        }
+    } while (FindNextFileA(listing.get(), &entry));
+}
+
+// The first few names, one a line.
+void listNames(const UndeletedFiles& files, char* list, std::size_t capacity) {
+    list[0] = '\0';
+    for (int n = 0; n < files.count() && n < UndeletedFiles::kNamed; ++n) {
+        appendText(list, capacity, files.name(n));
+        appendText(list, capacity, "\r\n");
+    }
+}
+
+// The first few files that stayed under a heading, then what to do.
+void tellFilesLeft(const UndeletedFiles& files, TextId heading, TextId advice) {
     constexpr std::size_t kListCapacity =
         UndeletedFiles::kNamed * (UndeletedFiles::kNameCapacity + 2) + 1;
-    char list[kListCapacity] = "";
-    for (int n = 0; n < undeleted.count() && n < UndeletedFiles::kNamed; ++n) {
-        appendText(list, sizeof list, undeleted.name(n));
-        appendText(list, sizeof list, "\r\n");
-    }
-    const bool more = undeleted.count() > UndeletedFiles::kNamed;
+    char list[kListCapacity];
+    listNames(files, list, sizeof list);
+    const bool more = files.count() > UndeletedFiles::kNamed;
     messageTextArgs(translate(TEXT_UNINSTALL_INCOMPLETE_CAPTION), MB_OK | MB_ICONEXCLAMATION,
-                    "%s\r\n\r\n%s%s%s\r\n%s", translate(TEXT_UNINSTALL_INCOMPLETE), list,
+                    "%s\r\n\r\n%s%s%s\r\n%s", translate(heading), list,
                     more ? translate(TEXT_UNINSTALL_INCOMPLETE_MORE) : "", more ? "\r\n" : "",
-                    translate(TEXT_UNINSTALL_INCOMPLETE_ADVICE));
+                    translate(advice));
+}
+
+// Whether the player is sure; when not, the game stays and the player is told so.
+bool confirmUninstall() {
+    const int answer =
+        messageTextArgs(translate(TEXT_UNINSTALL_CONFIRM_CAPTION), MB_YESNO, "%s %s%s",
+                        translate(TEXT_UNINSTALL_CONFIRM_1), translate(TEXT_PRODUCT_NAME),
+                        translate(TEXT_UNINSTALL_CONFIRM_2));
+    if (answer == IDYES) {
+        return true;
+    }
+    messageBox(translate(TEXT_UNINSTALL_DECLINED), translate(TEXT_UNINSTALL_DECLINED_CAPTION),
+               MB_OK);
+    return false;
+}
+
+// Said once the uninstall is complete, so that it never claims what did not happen.
+void tellSavedGames(SavedGames savedGames) {
+    if (savedGames != SavedGames::None) {
+        messageBox(translate(savedGames == SavedGames::Removed ? TEXT_SAVED_GAMES_REMOVED
+                                                               : TEXT_SAVED_GAMES_KEPT),
+                   translate(TEXT_SAVED_GAMES_RESULT_CAPTION), MB_ICONINFORMATION);
+    }
 }
 
 } // namespace
@@ -697,55 +808,71 @@ UninstallResult Game::uninstall(bool ask) {
     if (!checkUninstallDirectory(RegGame::installDir())) {
         return UninstallResult::NotStarted;
     }
-    if (ask) {
-        const int answer =
-            messageTextArgs(translate(TEXT_UNINSTALL_CONFIRM_CAPTION), MB_YESNO, "%s %s%s",
-                            translate(TEXT_UNINSTALL_CONFIRM_1), translate(TEXT_PRODUCT_NAME),
-                            translate(TEXT_UNINSTALL_CONFIRM_2));
-        if (answer != IDYES) {
-            messageBox(translate(TEXT_UNINSTALL_DECLINED),
-                       translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK);
-            return UninstallResult::NotStarted;
-        }
+    if (ask && !confirmUninstall()) {
+        return UninstallResult::NotStarted;
     }
+    const KeptFolder kept;
     UndeletedFiles undeleted;
     ConfigParser script;
-    loadInstalledScript(script);
+    const bool listed = loadInstalledScript(script);
     removeDesktopLink();
     removeProgramGroup(undeleted);
     removeInstalledFiles(script, undeleted);
-    if (askRemoveSavedGames()) {
-        removeSavedGames();
+    const SavedGames savedGames = askRemoveSavedGames();
+    if (savedGames == SavedGames::Removed) {
+        removeSavedGames(undeleted);
     }
     for (const char* pattern : kGameWrittenPatterns) {
         removeFilesByPattern(pattern, undeleted);
     }
-    if (undeleted.count() == 0) {
-        removeFilesNeededToFinish(undeleted);
+    // Without its script the uninstall cannot tell the game's files from others: it names what
+    // is left instead of taking the folder for empty.
+    UndeletedFiles unlisted;
+    if (!listed) {
+        addFilesLeft(RegGame::installDir(), "", savedGames != SavedGames::Removed, unlisted);
+    }
+    if (undeleted.count() == 0 && unlisted.count() == 0) {
+        removeFilesNeededToFinish(kept.get(), undeleted);
     }
     if (undeleted.count() > 0) {
-        tellUndeleted(undeleted);
+        tellFilesLeft(undeleted, TEXT_UNINSTALL_INCOMPLETE, TEXT_UNINSTALL_INCOMPLETE_ADVICE);
+        return UninstallResult::Incomplete;
+    }
+    if (unlisted.count() > 0) {
+        tellFilesLeft(unlisted, TEXT_UNLISTED_FILES_LEFT, TEXT_UNLISTED_FILES_ADVICE);
         return UninstallResult::Incomplete;
     }
     // Removing the record resets the folder it named.
     char folder[kInstallPathCapacity];
     std::snprintf(folder, sizeof folder, "%s", RegGame::installDir());
     RegGame::remove();
+    if (RegGame::recordKeyExists()) {
+        char key[kInstallPathCapacity] = "HKEY_LOCAL_MACHINE\\";
+        RegGame::keyPath(key + std::strlen(key), sizeof key - std::strlen(key));
+        undeleted.add(key);
+        tellFilesLeft(undeleted, TEXT_UNINSTALL_INCOMPLETE, TEXT_UNINSTALL_INCOMPLETE_ADVICE);
+        return UninstallResult::Incomplete;
+    }
     RegGame::setInstalled(false);
     removeTextTable(folder);
+    tellSavedGames(savedGames);
     return UninstallResult::Completed;
 }
 
-// From the shell's desktop, and from where earlier builds put it.
+// From the shell's desktop, and from where earlier builds put it; only a shortcut into the
+// installation is the game's: one of the player's with the same name stays.
 void Game::removeDesktopLink() {
-    char link[kShortcutPathCapacity];
-    if (desktopLinkPath(link, sizeof link)) {
-        FileTransfer::deleteFile(link, false, false);
-    }
     char folder[kShortcutPathCapacity];
-    if (windowsShortcutFolder(kDesktopFolder, folder, sizeof folder) &&
-        desktopLinkIn(folder, link, sizeof link)) {
-        FileTransfer::deleteFile(link, false, false);
+    char link[kShortcutPathCapacity];
+    char target[kShortcutPathCapacity];
+    const bool shell = shortcutFolder(kDesktopFolder, folder, sizeof folder);
+    for (const bool fallback : {false, true}) {
+        if ((fallback ? windowsShortcutFolder(kDesktopFolder, folder, sizeof folder) : shell) &&
+            desktopLinkIn(folder, link, sizeof link) &&
+            FileTransfer::shortcutTarget(link, target, sizeof target) &&
+            liesBelow(target, RegGame::installDir())) {
+            FileTransfer::deleteFile(link, nullptr, false);
+        }
     }
 }
 
@@ -764,44 +891,46 @@ void Game::removeProgramGroup(UndeletedFiles& undeleted) {
 }
 
 void Game::removeInstalledFiles(ConfigParser& script, UndeletedFiles& undeleted) {
+    const KeptFolder kept;
     std::int32_t count = 0;
     char* const* extraFiles = RegGame::extraFiles(&count);
     for (std::int32_t i = 1; i <= count && i < kExtraFileSlots; ++i) {
         if (extraFiles != nullptr && extraFiles[i] != nullptr &&
             isFileOfInstallation(extraFiles[i])) {
-            FileTransfer::removeFile(extraFiles[i], false, undeleted);
+            FileTransfer::removeFile(extraFiles[i], nullptr, undeleted);
         }
     }
-    script.deleteAll(RegGame::installDir(), isRemovedFirst, undeleted, PB::feed());
+    script.deleteAll(RegGame::installDir(), kept.get(), isRemovedFirst, undeleted, PB::feed());
 }
 
-bool Game::askRemoveSavedGames() {
+SavedGames Game::askRemoveSavedGames() {
     const char* folder = RegGame::installDir();
     if (!FileTransfer::findFileTypeInPathAndBelow(kSavedGamePatterns[0], folder) &&
         !FileTransfer::findFileTypeInPathAndBelow(kSavedGamePatterns[1], folder)) {
-        return false;
+        return SavedGames::None;
     }
-    const bool remove =
-        messageBox(translate(TEXT_SAVED_GAMES_FOUND), translate(TEXT_SAVED_GAMES_CAPTION),
-                   MB_YESNO | MB_ICONQUESTION) == IDYES;
-    messageBox(translate(remove ? TEXT_SAVED_GAMES_REMOVED : TEXT_SAVED_GAMES_KEPT),
-               translate(TEXT_SAVED_GAMES_RESULT_CAPTION), MB_ICONINFORMATION);
-    return remove;
+    return messageBox(translate(TEXT_SAVED_GAMES_FOUND), translate(TEXT_SAVED_GAMES_CAPTION),
+                      MB_YESNO | MB_ICONQUESTION) == IDYES
+               ? SavedGames::Removed
+               : SavedGames::Kept;
 }
 
-void Game::removeSavedGames() {
+void Game::removeSavedGames(UndeletedFiles& undeleted) {
+    const KeptFolder kept;
     for (const char* pattern : kSavedGamePatterns) {
-        FileTransfer::deleteFileTypesInPathAndBelow(pattern, RegGame::installDir());
+        FileTransfer::deleteFileTypesInPathAndBelow(pattern, RegGame::installDir(), kept.get(),
+                                                    undeleted);
     }
 }
 
 void Game::removeFilesByPattern(const char* pattern, UndeletedFiles& undeleted) {
+    const KeptFolder kept;
     const char* folder = RegGame::installDir();
     char search[kInstallPathCapacity];
     if (!joinInto(search, sizeof search, folder, pattern)) {
         return;
     }
-    if (!deleteListedMatches(search, folder, pattern, undeleted)) {
-        FileTransfer::deleteDirectoryPath(folder, false);
+    if (!deleteListedMatches(search, folder, pattern, kept.get(), undeleted)) {
+        FileTransfer::deleteDirectoryPath(folder, kept.get(), false);
     }
 }

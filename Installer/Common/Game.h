@@ -22,6 +22,13 @@ enum class UninstallResult {
     Completed,
 };
 
+// What the player chose for the saved games found in the installation.
+enum class SavedGames {
+    None, // none were found
+    Kept,
+    Removed,
+};
+
 class Game {
 public:
     // Asks for the directory, copies the game, makes its shortcuts and registers it; false
@@ -51,8 +58,9 @@ public:
     // The extra files inside the installation, and the script's files but those a later run of
     // the uninstall needs.
     static void removeInstalledFiles(ConfigParser& script, UndeletedFiles& undeleted);
-    // Whether saved games were found and the user chose to delete them.
-    static bool askRemoveSavedGames();
-    static void removeSavedGames();
+    // Whether saved games were found, and what the user chose; the outcome is told once the
+    // uninstall is complete.
+    static SavedGames askRemoveSavedGames();
+    static void removeSavedGames(UndeletedFiles& undeleted);
     static void removeFilesByPattern(const char* pattern, UndeletedFiles& undeleted);
 };

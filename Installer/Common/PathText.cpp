@@ -95,3 +95,19 @@ bool matchesPattern(const char* name, const char* pattern) {
     }
     return *pattern == '\0';
 }
+
+bool liesBelow(const char* path, const char* folder) {
+    if (path == nullptr || folder == nullptr) {
+        return false;
+    }
+    const std::size_t length = std::strlen(folder);
+    if (length == 0 || folder[length - 1] != '\\' || std::strlen(path) <= length) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!sameLetter(path[i], folder[i])) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -19,3 +19,7 @@ bool staysInsideFolder(const char* relative);
 // character), without regard to ASCII case. The system's own listing also matches the short
 // names it makes up ("keep.dktx" listed for "*.dkt"): its results are checked with this.
 bool matchesPattern(const char* name, const char* pattern);
+
+// Whether path names something inside folder (a path ending with a backslash), folder itself
+// excluded, without regard to ASCII case; false for null.
+bool liesBelow(const char* path, const char* folder);

@@ -30,6 +30,9 @@ constexpr std::uint64_t kKibibyte = 1024;
 constexpr const char* kInstallDirValue = "Installed To:";
 constexpr const char* kInstalledValue = "Dark Tide Installed";
 constexpr const char* kExtraFileCountValue = "Extra File Count";
+// The outermost folder the install made ("" when the install directory was there before);
+// records of earlier builds lack it.
+constexpr const char* kCreatedFolderValue = "First Created Folder";
 constexpr const char* kDefaultExtraFiles[] = {"register.bin", "episode.bin", "inputmap.out"};
 constexpr std::size_t kPathCapacity = kRegGamePathCapacity;
 // No text of the record comes near this; a larger value is taken for damage, not allocated.
@@ -44,6 +47,8 @@ struct Record {
     std::int32_t videoCardNumber = 0;
     std::int32_t videoCardMajorVersion = 0;
     std::int32_t videoCardMinorVersion = 0;
+    bool createdFolderKnown = false;
+    char createdFolder[kPathCapacity] = "";
 } record;
 
 // The CD search may move the source drive before the record is loaded; saving then would
@@ -247,6 +252,7 @@ bool readRecord() {
             return false;
         }
     }
+    record.createdFolderKnown = readPath(key, kCreatedFolderValue, record.createdFolder);
     key.close();
     return true;
 }
@@ -334,6 +340,8 @@ void RegGame::setDefaults() {
     record.videoCardNumber = 6;
     record.videoCardMajorVersion = 1;
     record.videoCardMinorVersion = 0;
+    record.createdFolderKnown = false;
+    record.createdFolder[0] = '\0';
 }
 
 bool RegGame::load() {
@@ -355,6 +363,10 @@ bool RegGame::save() {
     Registry key;
     if (!key.create(HKEY_LOCAL_MACHINE, kGameKeyPath, KEY_ALL_ACCESS)) {
         showDiagnostic(214);
+        return false;
+    }
+    if (record.createdFolderKnown && !writeText(key, kCreatedFolderValue, record.createdFolder)) {
+        key.close();
         return false;
     }
     // The installed flag last: a save cut short by a power cut never claims an installation
@@ -404,7 +416,10 @@ bool RegGame::remove() {
     bool vendorOpened = false;
     Registry vendor;
     if (vendor.open(HKEY_LOCAL_MACHINE, kVendorPath, KEY_ALL_ACCESS)) {
-        vendor.deleteSubKey(GAME_TITLE);
+        // With what other tools keep below it: a key that stays would still name the game.
+        if (!vendor.deleteSubKey(GAME_TITLE)) {
+            vendor.deleteSubTree(GAME_TITLE);
+        }
         const bool empty = vendor.isEmpty();
         vendor.close();
         if (empty) {
@@ -414,6 +429,39 @@ bool RegGame::remove() {
     }
     setDefaults();
     return vendorOpened;
+}
+
+bool RegGame::recordKeyExists() {
+    Registry game;
+    if (!game.open(HKEY_LOCAL_MACHINE, kGameKeyPath, KEY_READ)) {
+        return false;
+    }
+    game.close();
+    return true;
+}
+
+void RegGame::recordCreatedFolder(const char* folder) {
+    record.createdFolderKnown = copyBounded(record.createdFolder, kPathCapacity, folder);
+}
+
+bool RegGame::createdFolderKnown() {
+    return record.createdFolderKnown;
+}
+
+bool RegGame::keptFolder(char* folder, std::size_t capacity) {
+    const char* installed = installDir();
+    const bool created = record.createdFolderKnown && record.createdFolder[0] != '\0' &&
+                         (lstrcmpiA(record.createdFolder, installed) == 0 ||
+                          liesBelow(installed, record.createdFolder));
+    if (!copyBounded(folder, capacity, created ? record.createdFolder : installed)) {
+        return false;
+    }
+    // What the install made goes, and so does an installation of earlier builds, which did not
+    // say: its folder was taken as the game's own.
+    if (created || !record.createdFolderKnown) {
+        cutToParent(folder);
+    }
+    return true;
 }
 
 void RegGame::release() {

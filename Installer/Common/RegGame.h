@@ -16,10 +16,20 @@ public:
     static bool save();
     static bool validateInstall();
     static bool remove();
+    // Whether the game's key is there (a record, or what is left of one).
+    static bool recordKeyExists();
     // The folder the registry's record names as it stands (perhaps empty or relative), even when
     // the record is cut short or would fail its check; false when it has no such value.
     static bool recordedInstallDir(char* folder, std::size_t capacity);
     static void release();
+
+    // The outermost folder the install made on the way to the install directory ("" when the
+    // directory was there before); saved with the record.
+    static void recordCreatedFolder(const char* folder);
+    static bool createdFolderKnown();
+    // The folder that the uninstall keeps however empty it gets: the parent of the outermost one
+    // the install made, or the install directory when the install made none.
+    static bool keptFolder(char* folder, std::size_t capacity);
 
     static const char* installDir();
     static void setInstallDir(const char* path);

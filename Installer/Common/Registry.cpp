@@ -89,6 +89,10 @@ bool Registry::deleteSubKey(const char* name) {
     return deleteKey(key, name);
 }
 
+bool Registry::deleteSubTree(const char* name) {
+    return key != nullptr && name != nullptr && RegDeleteTreeA(key, name) == ERROR_SUCCESS;
+}
+
 bool Registry::deleteKey(HKEY root, const char* subKey) {
     if (subKey == nullptr) {
         return false;

@@ -23,6 +23,8 @@ public:
     bool queryValue(const char* name, DWORD type, void* buffer, DWORD* size);
     bool isEmpty();
     bool deleteSubKey(const char* name);
+    // The sub-key with every key below it.
+    bool deleteSubTree(const char* name);
     static bool deleteKey(HKEY root, const char* subKey);
 
 private:

@@ -106,4 +106,15 @@ enum TextId : std::int32_t {
     TEXT_NOT_RECORDED_HERE = 178,
     // An install directory that holds files of the player's
     TEXT_FOLDER_NOT_OURS = 179,
+    // An installation begun and not finished: Install finishes it before it can be removed
+    TEXT_INSTALL_NOT_FINISHED = 180,
+    TEXT_INSTALL_NOT_FINISHED_ADVICE = 181,
+    // An installation without its script: the files it left
+    TEXT_UNLISTED_FILES_LEFT = 182,
+    TEXT_UNLISTED_FILES_ADVICE = 183,
+    // The uninstaller started while a program of the game runs
+    TEXT_PRODUCT_RUNNING = 184,
+    // The uninstaller's temporary copy could not be made
+    TEXT_NO_TEMPORARY_COPY = 185,
+    TEXT_NO_TEMPORARY_COPY_ADVICE = 186,
 };

@@ -8,6 +8,7 @@
 #include "InstallFolder.h"
 #include "MemTrack.h"
 #include "Misc.h"
+#include "PathText.h"
 #include "RegGame.h"
 #include "Scoped.h"
 #include "TextIds.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -50,17 +52,41 @@ int awaitOutcome(HANDLE pipe) {
     return ReadFile(pipe, &outcome, 1, &read, nullptr) && read == 1 ? outcome : kExitFailed;
 }
 
+// The texts of the installation in folder; false when they cannot be read.
+bool loadTextsIn(const char* folder) {
+    char current[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
+    SetCurrentDirectoryA(folder);
+    const bool loaded = loadTranslations();
+    // Leave the installation folder so that it can be removed.
+    if (length > 0 && length < MAX_PATH) {
+        SetCurrentDirectoryA(current);
+    }
+    return loaded;
+}
+
+// Nothing was done: tell says why, in the words of the installation's texts when they can be
+// read. The outcome is a failure.
+template <class Tell> int refuse(const char* folder, Tell tell) {
+    if (loadTextsIn(folder)) {
+        tell();
+        freeTranslations();
+    }
+    return kExitFailed;
+}
+
+// Another program of the game runs: the player closes it first.
+int refuseWhileRunning(const char* folder) {
+    return refuse(folder, [] {
+        messageBox(translate(TEXT_PRODUCT_RUNNING), translate(TEXT_UNINSTALL_DECLINED_CAPTION),
+                   MB_OK | MB_ICONEXCLAMATION);
+    });
+}
+
 // Copies this program to the temporary folder and starts the copy, which receives an inherited
 // delete-on-close handle to its own file (the file goes when the copy ends) and the pipe that
 // brings back its outcome.
 int startTemporaryCopy() {
-    HeldMutex lock = takeUninstallLock();
-    if (!lock) {
-        return kExitDone;
-    }
-    // Only a probe: the temporary copy takes the lock for its work.
-    lock.reset();
-
     char self[MAX_PATH];
     char temp[MAX_PATH];
     char copy[MAX_PATH + 32];
@@ -70,11 +96,24 @@ int startTemporaryCopy() {
     if (selfLength == 0 || selfLength >= MAX_PATH || tempLength == 0 || tempLength >= MAX_PATH) {
         return kExitFailed;
     }
+    folderOf(self, folder, sizeof folder);
+    HeldMutex lock = takeUninstallLock();
+    if (!lock) {
+        return refuseWhileRunning(folder);
+    }
+    // Only a probe: the temporary copy takes the lock for its work.
+    lock.reset();
+
     std::snprintf(copy, sizeof copy, "%suninstal-%lu.exe", temp,
                   static_cast<unsigned long>(GetCurrentProcessId()));
-    folderOf(self, folder, sizeof folder);
     if (!CopyFileA(self, copy, FALSE)) {
-        return kExitFailed;
+        // A copy cut short by a full drive is no program.
+        DeleteFileA(copy);
+        return refuse(folder, [&temp] {
+            messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                            "%s\r\n%s\r\n\r\n%s", translate(TEXT_NO_TEMPORARY_COPY), temp,
+                            translate(TEXT_NO_TEMPORARY_COPY_ADVICE));
+        });
     }
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     KernelHandle ownFile(CreateFileA(copy, 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
@@ -143,13 +182,13 @@ private:
 };
 
 // The uninstaller is the last file of the installation to go, once the record is gone, and with
-// it the folder and the parents it empties; false when it stayed.
-bool removeEmptiedInstallation(const char* installFolder) {
+// it the folder and the parents it empties below kept; false when it stayed.
+bool removeEmptiedInstallation(const char* installFolder, const char* kept) {
     char uninstaller[MAX_PATH + 16];
     std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", installFolder, kUninstallerName);
     const bool removed =
         DeleteFileA(uninstaller) || GetFileAttributesA(uninstaller) == INVALID_FILE_ATTRIBUTES;
-    FileTransfer::deleteDirectoryPath(installFolder, false); // as far as folders are empty
+    FileTransfer::deleteDirectoryPath(installFolder, kept, false);
     return removed;
 }
 
@@ -187,14 +226,28 @@ bool mayUninstall(const char* folder) {
 // files. The exit code tells whether everything went.
 int uninstallFolder(const char* folder, const char* installFolder, Starter& starter) {
     RegGame::setDefaults();
-    if (!RegGame::load()) {
+    const bool loaded = RegGame::load();
+    if (!loaded) {
         RegGame::setInstallSize(kInstallTypeMaximum);
     }
     RegGame::setInstallDir(folder);
+    // Files of an install cut short may be the only copies (archives moved off the source):
+    // only Install, which finds them, may take them on.
+    if (loaded && !RegGame::isInstalled()) {
+        messageTextArgs(translate(TEXT_UNINSTALL_DECLINED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                        "%s\r\n%s\r\n\r\n%s\r\n\r\n%s", translate(TEXT_INSTALL_NOT_FINISHED),
+                        folder, translate(TEXT_INSTALL_NOT_FINISHED_ADVICE),
+                        translate(TEXT_UNINSTALL_DECLINED));
+        return kExitFailed;
+    }
+    char kept[MAX_PATH];
+    if (!RegGame::keptFolder(kept, sizeof kept)) {
+        kept[0] = '\0';
+    }
     switch (Game::uninstall(true)) {
     case UninstallResult::Completed:
         starter.release(kExitDone);
-        return removeEmptiedInstallation(installFolder) ? kExitDone : kExitFailed;
+        return removeEmptiedInstallation(installFolder, kept) ? kExitDone : kExitFailed;
     case UninstallResult::Incomplete:
         return kExitFailed;
     default:
@@ -202,15 +255,28 @@ int uninstallFolder(const char* folder, const char* installFolder, Starter& star
     }
 }
 
-bool isUninstallLeftover(const char* name) {
-    return lstrcmpiA(name, kUninstallerName) == 0 || lstrcmpiA(name, kTextTableFile) == 0;
+// What an uninstall cut short after the record went leaves: the uninstaller, its texts, and the
+// saved games the player chose to keep (in the folder or below).
+bool isUninstallLeftover(const WIN32_FIND_DATAA& found, bool top) {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return false;
+    }
+    for (const char* savedGame : {"*.wsg", "*.gsw"}) {
+        if (matchesPattern(found.cFileName, savedGame)) {
+            return true;
+        }
+    }
+    return top && (lstrcmpiA(found.cFileName, kUninstallerName) == 0 ||
+                   lstrcmpiA(found.cFileName, kTextTableFile) == 0);
 }
 
-// Whether folder holds nothing but what an uninstall cut short after the record went leaves:
-// the uninstaller and its texts.
-bool holdsOnlyUninstallLeftovers(const char* installFolder) {
+// Whether folder (without its trailing backslash) and its sub-folders hold nothing but
+// leftovers of a cut-short uninstall.
+bool holdsOnlyUninstallLeftovers(const char* folder, bool top) {
     char pattern[MAX_PATH + 4];
-    std::snprintf(pattern, sizeof pattern, "%s\\*", installFolder);
+    if (std::snprintf(pattern, sizeof pattern, "%s\\*", folder) >= int(sizeof pattern)) {
+        return false;
+    }
     WIN32_FIND_DATAA found;
     const FindHandle find(FindFirstFileA(pattern, &found));
     if (!find) {
@@ -219,33 +285,44 @@ bool holdsOnlyUninstallLeftovers(const char* installFolder) {
     do {
         const bool dots =
             std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0;
-        if (!dots && ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-                      !isUninstallLeftover(found.cFileName))) {
+        const bool subfolder =
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+            FILE_ATTRIBUTE_DIRECTORY;
+        char child[MAX_PATH];
+        if (dots) {
+            continue;
+        }
+        if (subfolder ? std::snprintf(child, sizeof child, "%s\\%s", folder, found.cFileName) >=
+                                int(sizeof child) ||
+                            !holdsOnlyUninstallLeftovers(child, false)
+                      : !isUninstallLeftover(found, top)) {
             return false;
         }
     } while (FindNextFileA(find.get(), &found));
     return true;
 }
 
-bool recordNames(const char* folder) {
-    char recorded[MAX_PATH + 1];
-    return RegGame::recordedInstallDir(recorded, sizeof recorded) && sameFolder(folder, recorded);
-}
-
-// An uninstall cut short once nothing named the installation any more left only the uninstaller
-// and its texts: this run finishes it without a word (the player confirmed it before).
+// An uninstall cut short once nothing named the installation any more left only the uninstaller,
+// its texts and the saved games the player kept: this run finishes it without a word (the
+// player confirmed it before). A record of any folder has its own checks and messages.
 bool finishesCutShortUninstall(const char* installFolder, Starter& starter, int& result) {
     char folder[MAX_PATH + 2];
+    char recorded[MAX_PATH + 1];
     std::snprintf(folder, sizeof folder, "%s\\", installFolder);
-    if (!isInstallDirectoryAllowed(folder) || recordNames(folder) ||
-        !holdsOnlyUninstallLeftovers(installFolder)) {
+    if (!isInstallDirectoryAllowed(folder) ||
+        RegGame::recordedInstallDir(recorded, sizeof recorded) ||
+        !holdsOnlyUninstallLeftovers(installFolder, true)) {
         return false;
     }
     char texts[MAX_PATH + 16];
     std::snprintf(texts, sizeof texts, "%s\\%s", installFolder, kTextTableFile);
     DeleteFileA(texts);
     starter.release(kExitDone);
-    result = removeEmptiedInstallation(installFolder) ? kExitDone : kExitFailed;
+    // Which folders the install made went with the record: the folder alone is taken.
+    char kept[MAX_PATH + 2];
+    std::snprintf(kept, sizeof kept, "%s", folder);
+    cutToParent(kept);
+    result = removeEmptiedInstallation(installFolder, kept) ? kExitDone : kExitFailed;
     return true;
 }
 
@@ -253,19 +330,13 @@ bool finishesCutShortUninstall(const char* installFolder, Starter& starter, int&
 int uninstallFrom(const char* installFolder, Starter& starter) {
     const HeldMutex lock = takeUninstallLock();
     if (!lock) {
-        return kExitDone;
+        return refuseWhileRunning(installFolder);
     }
     int finished = kExitDone;
     if (finishesCutShortUninstall(installFolder, starter, finished)) {
         return finished;
     }
-    char temp[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, temp);
-    SetCurrentDirectoryA(installFolder);
-    const bool texts = loadTranslations();
-    // Leave the installation folder so that it can be removed.
-    SetCurrentDirectoryA(temp);
-    if (!texts) {
+    if (!loadTextsIn(installFolder)) {
         return kExitFailed;
     }
     char folder[MAX_PATH + 2];

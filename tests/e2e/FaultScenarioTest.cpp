@@ -2,6 +2,7 @@
 // wrong, the player is told in words of the text table, nothing outside the install directory
 // changes, the source keeps its files and the registry never claims an incomplete install.
 // Runs inside tests/e2e/with-fault-drives (D: a read-only CD, T: a small drive, R: read-only).
+#include "FileXFer.h"
 #include "RegGame.h"
 #include "Scenario.h"
 #include "TempTree.h"
@@ -10,9 +11,12 @@
 #include "TranslateTable.h"
 #include "resource.h"
 
+#include <shlobj.h>
+
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -38,6 +42,24 @@ Listing listTree(const std::string& folder) {
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// Fills the drive with one file, "filler" at its root, until no byte more fits; its size.
+std::uint64_t fillDrive(const std::string& root) {
+    HANDLE file = CreateFileA((root + "filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << root;
+    std::uint64_t size = 0;
+    const std::string block(64 * 1024, 'f');
+    for (DWORD chunk = DWORD(block.size()); chunk > 0; chunk /= 2) {
+        DWORD written = 0;
+        while (WriteFile(file, block.data(), chunk, &written, nullptr) && written == chunk) {
+            size += written;
+        }
+        size += written;
+    }
+    CloseHandle(file);
+    return size;
 }
 
 // Waits for a message box of the process and answers it as a player who wants the game would
@@ -414,9 +436,16 @@ TEST_F(FaultScenario, TheUninstallerNeitherFollowsLinksNorTakesLookAlikes) {
     ASSERT_TRUE(pathPresent(folder + "Saves")) << "run through with-fault-drives";
     writeFile(outside + "slot1.wsg", "a saved game behind a link");
     writeFile(outside + "scores.dkt", "scores behind a link");
+    writeFile(outside + "readme.txt", "the player's read-me behind a link");
+    writeFile(outside + "letter.bin", "the player's letter behind a link");
     const Listing outsideBefore = listTree(outside);
     recordInstallation(folder, {"uninstal.exe", "maximum.cfg"});
     writeFile(folder + "scores.dkt", "the game's scores");
+    // An edited script and an extra file that reach the player's files through the link.
+    std::ofstream(folder + "maximum.cfg", std::ios::app | std::ios::binary)
+        << "readme.txt Saves\r\n";
+    RegGame::loadExtraFiles();
+    RegGame::addExtraFile((folder + "Saves\\letter.bin").c_str());
     for (const char* lookAlike : {"keep.dktx", "keep2.dkt_backup", "letter.wsgold"}) {
         writeFile(folder + lookAlike, "not the game's");
     }
@@ -600,6 +629,280 @@ TEST_F(FaultScenario, ThePlayersOwnFolderIsRefusedAndKeptAsItWas) {
     expectNotInstalled();
     expectNothingLost();
     removeTree("C:\\Play");
+}
+
+// An install cut short leaves the only copies of the archives in the installation, which is
+// recorded as begun: its uninstaller gives up nothing, and Install finishes it.
+TEST_F(FaultScenario, AnInstallThatNeverFinishedIsLeftToInstallNotToTheUninstall) {
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    CreateDirectoryA("C:\\Games", nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const char* file : {"uninstal.exe", "install.iff"}) {
+        ASSERT_TRUE(CopyFileA((productFolder() + file).c_str(), (folder + file).c_str(), FALSE));
+    }
+    for (const char* archive : {"data.tre", "music.tre", "speech.tre"}) {
+        ASSERT_TRUE(MoveFileA((productFolder() + archive).c_str(), (folder + archive).c_str()));
+    }
+    RegGame::setDefaults();
+    RegGame::setInstallDir(folder.c_str());
+    std::snprintf(RegGame::sourcePath(), kRegGamePathCapacity, "%s", productFolder().c_str());
+    RegGame::setInstalled(false);
+    RegGame::setInstallSize(2);
+    ASSERT_TRUE(RegGame::save());
+    const Uninstalled run = uninstall(folder);
+    EXPECT_EQ(run.exitCode, 2u);
+    const driver::MessageBoxSeen* told = run.boxCaptioned(text(TEXT_UNINSTALL_DECLINED_CAPTION));
+    ASSERT_NE(told, nullptr) << "nothing told the player";
+    EXPECT_EQ(told->text.rfind(text(TEXT_INSTALL_NOT_FINISHED) + "\r\n" + folder, 0), 0u)
+        << told->text;
+    EXPECT_EQ(run.boxCaptioned(text(TEXT_UNINSTALL_CONFIRM_CAPTION)), nullptr);
+
+    Program launcher;
+    startLauncher(launcher);
+    const Played played = install(launcher, "");
+    EXPECT_EQ(played.exitCode, 0u) << played.shown();
+    RegGame::setDefaults();
+    EXPECT_TRUE(RegGame::load() && RegGame::isInstalled());
+    for (const char* file : {"data.tre", "music.tre", "speech.tre", "DarkTide.exe", "readme.txt"}) {
+        EXPECT_TRUE(readBytes(folder + file) ==
+                    readBytes(std::string(STARLANCE_SAMPLE_PRODUCT) + "/" + file))
+            << file << " not whole in the installation";
+    }
+    EXPECT_EQ(listTree(kOutside), otherGameBefore);
+}
+
+// A script held open and read-only files: the player is told what stayed, the launcher still
+// finds the game recorded in between, and a second run finishes once the script is let go.
+TEST_F(FaultScenario, HeldAndReadOnlyFilesLeaveAnUninstallThatASecondRunFinishes) {
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    CreateDirectoryA("C:\\Games", nullptr);
+    recordInstallation(folder, {"Launcher.exe", "uninstal.exe", "install.iff", "DarkTide.exe",
+                                "maximum.cfg", "programs.cfg"});
+    for (const char* file : {"scores.dkt", "slot1.wsg", "DarkTide.exe"}) {
+        writeFile(folder + file, "the game's");
+        ASSERT_TRUE(SetFileAttributesA((folder + file).c_str(), FILE_ATTRIBUTE_READONLY)) << file;
+    }
+    HANDLE held = CreateFileA((folder + "maximum.cfg").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Uninstalled first = uninstall(folder);
+    EXPECT_EQ(first.exitCode, 2u);
+    const driver::MessageBoxSeen* told =
+        first.boxCaptioned(text(TEXT_UNINSTALL_INCOMPLETE_CAPTION));
+    ASSERT_NE(told, nullptr) << "nothing told the player";
+    EXPECT_NE(told->text.find(folder + "maximum.cfg"), std::string::npos) << told->text;
+    EXPECT_EQ(first.boxCaptioned(text(TEXT_SAVED_GAMES_RESULT_CAPTION)), nullptr)
+        << "a notice claimed the saved games and the game removed";
+    for (const char* file : {"scores.dkt", "slot1.wsg", "DarkTide.exe"}) {
+        EXPECT_FALSE(pathPresent(folder + file)) << file;
+    }
+    for (const char* file : {"setup.exe", "maximum.cfg", "uninstal.exe"}) {
+        EXPECT_TRUE(pathPresent(folder + file)) << file;
+    }
+    {
+        Program launcher;
+        HWND main = startWithMainWindow(launcher);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(driver::controlText(main, IDC_INSTALL_PLAY), text(TEXT_PLAY));
+        driver::clickControl(main, IDCANCEL);
+        EXPECT_EQ(launcher.waitForExit(), 0u);
+    }
+    CloseHandle(held);
+    const Uninstalled second = uninstall(folder);
+    EXPECT_EQ(second.exitCode, 0u);
+    EXPECT_FALSE(pathPresent(folder));
+    expectNotInstalled();
+    expectNothingLost();
+}
+
+// A damaged install type is read as the one the install writes; without its script the uninstall
+// names what stayed and keeps the record until the player has dealt with it.
+TEST_F(FaultScenario, AnUninstallThatCannotReadItsScriptNamesWhatStayed) {
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    CreateDirectoryA("C:\\Games", nullptr);
+    for (const bool scriptMissing : {false, true}) {
+        recordInstallation(
+            folder, {"uninstal.exe", "install.iff", "DarkTide.exe", "readme.txt", "maximum.cfg"});
+        if (scriptMissing) {
+            ASSERT_TRUE(DeleteFileA((folder + "maximum.cfg").c_str()));
+        } else {
+            RegGame::setInstallSize(7);
+            ASSERT_TRUE(RegGame::save());
+        }
+        const Uninstalled run = uninstall(folder);
+        if (!scriptMissing) {
+            EXPECT_EQ(run.exitCode, 0u);
+            EXPECT_FALSE(pathPresent(folder)) << "a damaged install type";
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 2u);
+        const driver::MessageBoxSeen* told =
+            run.boxCaptioned(text(TEXT_UNINSTALL_INCOMPLETE_CAPTION));
+        ASSERT_NE(told, nullptr) << "nothing told the player";
+        EXPECT_EQ(told->text, text(TEXT_UNLISTED_FILES_LEFT) + "\r\n\r\n" + folder +
+                                  "DarkTide.exe\r\n" + folder + "readme.txt\r\n\r\n" +
+                                  text(TEXT_UNLISTED_FILES_ADVICE));
+        RegGame::setDefaults();
+        EXPECT_TRUE(RegGame::load() && RegGame::isInstalled());
+        for (const char* file : {"DarkTide.exe", "readme.txt"}) {
+            ASSERT_TRUE(DeleteFileA((folder + file).c_str())) << file;
+        }
+        EXPECT_EQ(uninstall(folder).exitCode, 0u);
+        EXPECT_FALSE(pathPresent(folder)) << "once the player deleted what stayed";
+    }
+    expectNotInstalled();
+    expectNothingLost();
+}
+
+// Keys that other tools keep below the game's go with the record.
+TEST_F(FaultScenario, AnUninstallTakesTheRecordWithTheKeysBelowIt) {
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    CreateDirectoryA("C:\\Games", nullptr);
+    recordInstallation(folder, {"uninstal.exe", "install.iff"});
+    char key[MAX_PATH];
+    RegGame::keyPath(key, sizeof key);
+    HKEY below;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(key) + "\\Patches").c_str(), 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(below);
+    EXPECT_EQ(uninstall(folder).exitCode, 0u);
+    char recorded[MAX_PATH];
+    EXPECT_FALSE(RegGame::recordedInstallDir(recorded, sizeof recorded));
+    EXPECT_FALSE(pathPresent(folder));
+}
+
+// Folders that were there before the install are the player's, however empty: the uninstall
+// takes only the folders the install made.
+TEST_F(FaultScenario, AnUninstallRemovesOnlyTheFoldersTheInstallMade) {
+    const struct {
+        const char* existing;
+        const char* folder;
+        const char* made;
+    } cases[] = {
+        {"C:\\users\\Public\\Music\\", "C:\\users\\Public\\Music\\Dark Tide\\", ""},
+        {"C:\\Games\\", "C:\\Games\\New\\Dark Tide\\", "C:\\Games\\New\\"},
+        {"C:\\Games\\Dark Tide\\", "C:\\Games\\Dark Tide\\", ""},
+    };
+    for (const auto& [existing, folder, made] : cases) {
+        CreateDirectoryA("C:\\Games", nullptr);
+        CreateDirectoryA(existing, nullptr);
+        Program launcher;
+        startLauncher(launcher);
+        const Played played = install(launcher, folder);
+        EXPECT_EQ(played.exitCode, 0u) << folder << ": " << played.shown();
+        EXPECT_EQ(uninstall(folder).exitCode, 0u) << folder;
+        EXPECT_TRUE(pathPresent(existing)) << existing << " was there before the install";
+        EXPECT_TRUE(std::string(existing) == folder || !pathPresent(folder)) << folder;
+        EXPECT_TRUE(made[0] == '\0' || !pathPresent(made)) << made << " was made by the install";
+        // A fresh CD and no folder of the player's for the next case.
+        removeTree(productFolder());
+        ASSERT_TRUE(copyTree(STARLANCE_SAMPLE_PRODUCT,
+                             productFolder().substr(0, productFolder().size() - 1)));
+        removeTree("C:\\Games\\");
+    }
+    expectNotInstalled();
+}
+
+// A shortcut of the game's name on the desktop that the install did not make stays.
+TEST_F(FaultScenario, ThePlayersOwnDesktopShortcutOfTheGamesNameStays) {
+    char desktop[MAX_PATH];
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT,
+                               desktop),
+              S_OK);
+    const std::string link = std::string(desktop) + "\\Dark Tide.lnk";
+    ASSERT_TRUE(FileTransfer::createShortcut("C:\\OtherGame\\DarkTide.exe", link.c_str(), "mine"));
+    const std::string before = readBytes(link);
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    Program launcher;
+    startLauncher(launcher);
+    const Played played = install(launcher, folder, [&] {
+        HWND installGame = driver::waitForWindow(launcher.id(), driver::kDialogClass,
+                                                 text(TEXT_INSTALL_GAME_TITLE).c_str());
+        SendDlgItemMessageA(installGame, IDC_DESKTOP_ICON, BM_SETCHECK, BST_UNCHECKED, 0);
+    });
+    EXPECT_EQ(played.exitCode, 0u) << played.shown();
+    EXPECT_EQ(readBytes(link), before) << "the install made no desktop icon";
+    EXPECT_EQ(uninstall(folder).exitCode, 0u);
+    EXPECT_EQ(readBytes(link), before) << "the player's shortcut";
+    DeleteFileA(link.c_str());
+}
+
+// A CD gives nothing up, archives included, even on a drive of CD-ROM type whose files could be
+// renamed (a copied disc mapped as a CD-ROM drive).
+TEST_F(FaultScenario, AWritableCdRomDriveKeepsItsArchives) {
+    const std::string cd = "V:\\";
+    const Listing cdBefore = listTree(cd);
+    ASSERT_FALSE(cdBefore.empty()) << "run through with-fault-drives";
+    ASSERT_EQ(GetDriveTypeA(cd.c_str()), UINT(DRIVE_CDROM));
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    Program launcher;
+    ASSERT_TRUE(launcher.start(cd + "setup.exe", "", cd));
+    const Played played = install(launcher, folder);
+    EXPECT_EQ(played.exitCode, 0u) << played.shown();
+    EXPECT_EQ(listTree(cd), cdBefore) << "the disc gave up files";
+    EXPECT_EQ(uninstall(folder).exitCode, 0u);
+    EXPECT_FALSE(pathPresent(folder));
+    EXPECT_EQ(listTree(cd), cdBefore);
+}
+
+// Where the uninstaller cannot go on it says why, removes nothing and ends with its failure code:
+// a program of the game running, no room for its temporary copy, a record of another folder.
+TEST_F(FaultScenario, AnUninstallerThatCannotGoOnSaysWhyAndRemovesNothing) {
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    const std::string leftover = "C:\\Games\\Leftover\\";
+    CreateDirectoryA("C:\\Games", nullptr);
+    recordInstallation(folder, {"uninstal.exe", "install.iff", "DarkTide.exe", "maximum.cfg"});
+    CreateDirectoryA(leftover.c_str(), nullptr);
+    for (const char* file : {"uninstal.exe", "install.iff"}) {
+        ASSERT_TRUE(CopyFileA((folder + file).c_str(), (leftover + file).c_str(), FALSE));
+    }
+    const Listing installed = listTree(folder);
+    const Listing left = listTree(leftover);
+    const struct {
+        const char* what;
+        std::string from;
+        int told;
+    } cases[] = {
+        {"the launcher open", folder, TEXT_PRODUCT_RUNNING},
+        {"a full temporary folder", folder, TEXT_NO_TEMPORARY_COPY},
+        {"a record of another folder", leftover, TEXT_RECORDED_ELSEWHERE},
+    };
+    for (const auto& [what, from, told] : cases) {
+        Program launcher;
+        std::unique_ptr<ScopedEnvironment> temp;
+        std::unique_ptr<ScopedEnvironment> tmp;
+        if (told == TEXT_PRODUCT_RUNNING) {
+            ASSERT_NE(startWithMainWindow(launcher), nullptr);
+        }
+        std::uint64_t fillerSize = 0;
+        if (told == TEXT_NO_TEMPORARY_COPY) {
+            fillerSize = fillDrive(kSmallDrive);
+            temp = std::make_unique<ScopedEnvironment>("TEMP", kSmallDrive);
+            tmp = std::make_unique<ScopedEnvironment>("TMP", kSmallDrive);
+        }
+        const Uninstalled run = uninstall(from);
+        temp.reset();
+        tmp.reset();
+        EXPECT_EQ(run.exitCode, 2u) << what;
+        ASSERT_EQ(run.boxes.size(), 1u) << what;
+        EXPECT_NE(run.boxes[0].text.find(text(told)), std::string::npos)
+            << what << ": " << run.boxes[0].text;
+        EXPECT_EQ(listTree(folder), installed) << what;
+        EXPECT_EQ(listTree(leftover), left) << what;
+        RegGame::setDefaults();
+        EXPECT_TRUE(RegGame::load() && RegGame::isInstalled()) << what;
+        if (told == TEXT_PRODUCT_RUNNING) {
+            driver::clickControl(mainWindow(launcher), IDCANCEL);
+            EXPECT_EQ(launcher.waitForExit(), 0u);
+        }
+        if (told == TEXT_NO_TEMPORARY_COPY) {
+            EXPECT_EQ(listTree(kSmallDrive), (Listing{{"filler", fillerSize}}))
+                << "a cut-short copy left behind";
+            DeleteFileA((std::string(kSmallDrive) + "filler").c_str());
+        }
+    }
+    expectNothingLost();
 }
 
 TEST_F(FaultScenario, FiftyLaunchersStartedAtOnceShowOneMainWindow) {

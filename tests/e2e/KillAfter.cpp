@@ -69,6 +69,7 @@ decltype(&RemoveDirectoryA) realRemoveDirectory;
 decltype(&RegSetValueExA) realRegSetValueEx;
 decltype(&RegCreateKeyExA) realRegCreateKeyEx;
 decltype(&RegDeleteKeyA) realRegDeleteKey;
+decltype(&RegDeleteTreeA) realRegDeleteTree;
 decltype(&CoUninitialize) realCoUninitialize;
 
 BOOL WINAPI copyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
@@ -152,6 +153,15 @@ LSTATUS WINAPI regDeleteKey(HKEY key, LPCSTR subKey) {
     return status;
 }
 
+LSTATUS WINAPI regDeleteTree(HKEY key, LPCSTR subKey) {
+    stopIfCutShort();
+    const LSTATUS status = realRegDeleteTree(key, subKey);
+    if (status == ERROR_SUCCESS) {
+        changed("RegDeleteTreeA", subKey);
+    }
+    return status;
+}
+
 // The programs use the component library only to save shortcuts, each between its own
 // initialisation and this call: once it returns, the shortcut is on disk.
 void WINAPI coUninitialize() {
@@ -175,6 +185,7 @@ void hookEveryChange() {
     hook("advapi32.dll", "RegSetValueExA", regSetValueEx, realRegSetValueEx);
     hook("advapi32.dll", "RegCreateKeyExA", regCreateKeyEx, realRegCreateKeyEx);
     hook("advapi32.dll", "RegDeleteKeyA", regDeleteKey, realRegDeleteKey);
+    hook("advapi32.dll", "RegDeleteTreeA", regDeleteTree, realRegDeleteTree);
     hook("ole32.dll", "CoUninitialize", coUninitialize, realCoUninitialize);
 }
 

@@ -115,7 +115,7 @@ TEST_F(ConfigParserTest, AnInstalledScriptLosesOnlyTheRecordsThatLeaveTheInstall
     EXPECT_EQ(parser.getCount(), 2);
     UndeletedFiles undeleted;
     EXPECT_TRUE(parser.deleteAll(
-        game.c_str(), [](const char*) { return true; }, undeleted, PB::feed()));
+        game.c_str(), game.c_str(), [](const char*) { return true; }, undeleted, PB::feed()));
     EXPECT_TRUE(tree.exists("Docs\\readme.txt"));
     EXPECT_FALSE(tree.exists("game\\readme.txt"));
     EXPECT_FALSE(tree.exists("game\\b.dat"));
@@ -403,7 +403,7 @@ TEST_F(ConfigParserTest, DeleteAllRemovesTheFilesAndTheFoldersTheyEmpty) {
         parser.load(script("a.dat movies\nb.dat \"\"\nmissing.dat \"\"\n").c_str(), false, true));
     UndeletedFiles undeleted;
     EXPECT_TRUE(parser.deleteAll(
-        game.c_str(), [](const char*) { return true; }, undeleted, PB::feed()));
+        game.c_str(), game.c_str(), [](const char*) { return true; }, undeleted, PB::feed()));
     EXPECT_EQ(undeleted.count(), 0) << "a file that was not there is gone";
     EXPECT_FALSE(tree.exists("game\\movies"));
     EXPECT_FALSE(tree.exists("game\\b.dat"));
@@ -430,8 +430,9 @@ TEST_F(ConfigParserTest, DeleteAllNamesTheFilesThatStayAndTakesOnlyTheChosenReco
     }
     UndeletedFiles undeleted;
     EXPECT_FALSE(parser.deleteAll(
-        game.c_str(), [](const char* name) { return std::strcmp(name, "setup.exe") != 0; },
-        undeleted, PB::feed()));
+        game.c_str(), game.c_str(),
+        [](const char* name) { return std::strcmp(name, "setup.exe") != 0; }, undeleted,
+        PB::feed()));
     for (HANDLE file : held) {
         CloseHandle(file);
     }

@@ -21,6 +21,16 @@ protected:
     TempTree tree{"filexfer"};
 };
 
+// Deletes as the uninstall does, taking emptied folders up to folder's parent; true when every
+// match went.
+bool deleteFileTypes(const char* pattern, const std::string& folder,
+                     UndeletedFiles* undeleted = nullptr) {
+    const std::string kept = folder.substr(0, folder.find_last_of('\\', folder.size() - 2) + 1);
+    UndeletedFiles ignored;
+    return FileTransfer::deleteFileTypesInPathAndBelow(pattern, folder.c_str(), kept.c_str(),
+                                                       undeleted != nullptr ? *undeleted : ignored);
+}
+
 TEST_F(FileTransferTest, CopyMakesTheFoldersAndLeavesAWritableCopy) {
     const std::string source = tree.write("cd\\data.tre", "from the disc");
     SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -80,22 +90,27 @@ TEST_F(FileTransferTest, DeletingAFileRemovesTheFoldersItEmpties) {
     tree.write("A\\B\\only.txt");
     tree.write("K\\keep.txt");
     tree.write("K\\L\\only.txt");
-    EXPECT_TRUE(FileTransfer::deleteFile(tree.path("A\\B\\only.txt").c_str(), true, true));
+    const std::string kept = tree.root();
+    EXPECT_TRUE(FileTransfer::deleteFile(tree.path("A\\B\\only.txt").c_str(), kept.c_str(), true));
     EXPECT_FALSE(tree.exists("A"));
-    EXPECT_TRUE(FileTransfer::deleteFile(tree.path("K\\L\\only.txt").c_str(), true, true));
+    EXPECT_TRUE(FileTransfer::deleteFile(tree.path("K\\L\\only.txt").c_str(), kept.c_str(), true));
     EXPECT_FALSE(tree.exists("K\\L"));
     EXPECT_TRUE(tree.exists("K\\keep.txt"));
-    // Without the flag the emptied folder stays.
+    // Without a kept folder the emptied folder stays, and so does the kept one itself.
     tree.write("M\\only.txt");
-    EXPECT_TRUE(FileTransfer::deleteFile(tree.path("M\\only.txt").c_str(), false, true));
+    EXPECT_TRUE(FileTransfer::deleteFile(tree.path("M\\only.txt").c_str(), nullptr, true));
     EXPECT_TRUE(tree.exists("M"));
+    tree.write("N\\only.txt");
+    EXPECT_TRUE(
+        FileTransfer::deleteFile(tree.path("N\\only.txt").c_str(), tree.path("N\\").c_str(), true));
+    EXPECT_TRUE(tree.exists("N"));
 }
 
 TEST_F(FileTransferTest, FailedDeletionsAreReportedWhenAsked) {
     const std::string file = tree.path("absent.txt");
     {
         BoxAnswer answer(IDOK);
-        EXPECT_FALSE(FileTransfer::deleteFile(file.c_str(), false, true));
+        EXPECT_FALSE(FileTransfer::deleteFile(file.c_str(), nullptr, true));
         EXPECT_EQ(answer.seen().caption, "(FXF (3)) Delete File Error");
         EXPECT_EQ(answer.seen().text, "(FXF (0)) FileTransfer Error: !DeleteFile: '" + file + "'");
     }
@@ -110,9 +125,24 @@ TEST_F(FileTransferTest, FailedDeletionsAreReportedWhenAsked) {
 TEST_F(FileTransferTest, DeleteDirectoryPathRemovesEmptyAncestorsOnly) {
     tree.makeFolder("top\\A\\B\\C");
     tree.write("top\\keep.txt");
-    FileTransfer::deleteDirectoryPath(tree.path("top\\A\\B\\C\\").c_str(), false);
+    FileTransfer::deleteDirectoryPath(tree.path("top\\A\\B\\C\\").c_str(), tree.root().c_str(),
+                                      false);
     EXPECT_FALSE(tree.exists("top\\A"));
     EXPECT_TRUE(tree.exists("top\\keep.txt"));
+}
+
+// Folders that were there before the install are kept however empty they get, and a folder
+// outside the kept one is never touched.
+TEST_F(FileTransferTest, DeleteDirectoryPathStopsBelowTheKeptFolder) {
+    tree.makeFolder("before\\made\\deeper");
+    tree.makeFolder("elsewhere");
+    FileTransfer::deleteDirectoryPath(tree.path("before\\made\\deeper\\").c_str(),
+                                      tree.path("before\\").c_str(), false);
+    EXPECT_FALSE(tree.exists("before\\made"));
+    EXPECT_TRUE(tree.exists("before"));
+    FileTransfer::deleteDirectoryPath(tree.path("elsewhere\\").c_str(),
+                                      tree.path("before\\").c_str(), false);
+    EXPECT_TRUE(tree.exists("elsewhere"));
 }
 
 TEST_F(FileTransferTest, PatternSearchLooksIntoEveryFolderBelow) {
@@ -129,7 +159,7 @@ TEST_F(FileTransferTest, PatternDeletionEmptiesSubfoldersFirstAndKeepsTheRest) {
     tree.write("game\\a\\mid.wsg");
     tree.write("game\\a\\keep.txt");
     tree.write("game\\c\\d\\only.wsg");
-    FileTransfer::deleteFileTypesInPathAndBelow("*.wsg", tree.path("game\\").c_str());
+    deleteFileTypes("*.wsg", tree.path("game\\"));
     EXPECT_FALSE(tree.exists("game\\top.wsg"));
     EXPECT_FALSE(tree.exists("game\\a\\mid.wsg"));
     EXPECT_FALSE(tree.exists("game\\a\\b"));
@@ -138,8 +168,25 @@ TEST_F(FileTransferTest, PatternDeletionEmptiesSubfoldersFirstAndKeepsTheRest) {
 
     // A tree holding nothing else goes entirely.
     tree.write("saves\\s\\one.gsw");
-    FileTransfer::deleteFileTypesInPathAndBelow("*.gsw", tree.path("saves\\").c_str());
+    deleteFileTypes("*.gsw", tree.path("saves\\"));
     EXPECT_FALSE(tree.exists("saves"));
+}
+
+// What the player chose to delete goes even when read-only; a file held open stays and is named.
+TEST_F(FileTransferTest, PatternDeletionTakesReadOnlyFilesAndNamesHeldOnes) {
+    tree.write("game\\locked.wsg");
+    tree.write("game\\saves\\held.wsg");
+    ASSERT_TRUE(SetFileAttributesA(tree.path("game\\locked.wsg").c_str(), FILE_ATTRIBUTE_READONLY));
+    HANDLE held = CreateFileA(tree.path("game\\saves\\held.wsg").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    UndeletedFiles undeleted;
+    EXPECT_FALSE(deleteFileTypes("*.wsg", tree.path("game\\"), &undeleted));
+    CloseHandle(held);
+    EXPECT_FALSE(tree.exists("game\\locked.wsg"));
+    EXPECT_TRUE(tree.exists("game\\saves\\held.wsg"));
+    ASSERT_EQ(undeleted.count(), 1);
+    EXPECT_EQ(std::string(undeleted.name(0)), tree.path("game\\saves\\held.wsg"));
 }
 
 // The system's listing matches short names too ("KEEP~O3S.DKT" for "keep.dktx"): pattern
@@ -153,8 +200,8 @@ TEST_F(FileTransferTest, PatternsMatchTheLongNameOnly) {
     tree.write("game\\scores.dkt");
     tree.write("game\\a\\b\\ace.dkt");
     EXPECT_FALSE(FileTransfer::findFileTypeInPathAndBelow("*.wsg", tree.path("game\\").c_str()));
-    FileTransfer::deleteFileTypesInPathAndBelow("*.dkt", tree.path("game\\").c_str());
-    FileTransfer::deleteFileTypesInPathAndBelow("*.wsg", tree.path("game\\").c_str());
+    deleteFileTypes("*.dkt", tree.path("game\\"));
+    deleteFileTypes("*.wsg", tree.path("game\\"));
     EXPECT_FALSE(tree.exists("game\\scores.dkt"));
     EXPECT_FALSE(tree.exists("game\\a\\b"));
     for (const char* file : lookAlikes) {
@@ -181,7 +228,7 @@ TEST_F(FileTransferTest, WalksDoNotGoThroughLinks) {
     std::ofstream(kept[1]) << "the player's";
     std::ofstream(installed + "own.wsg") << "ours";
     EXPECT_FALSE(FileTransfer::findFileTypeInPathAndBelow("*.gsw", installed.c_str()));
-    FileTransfer::deleteFileTypesInPathAndBelow("*.wsg", installed.c_str());
+    deleteFileTypes("*.wsg", installed);
     EXPECT_EQ(GetFileAttributesA((installed + "own.wsg").c_str()), INVALID_FILE_ATTRIBUTES);
     for (const std::string& path : kept) {
         EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;

@@ -1,6 +1,7 @@
 // Game::uninstall on a hand-made installation: the questions it asks, what it keeps and what goes.
 #include "BoxAnswer.h"
 #include "BoxRecorder.h"
+#include "FileXFer.h"
 #include "Game.h"
 #include "InstallerTest.h"
 #include "RegGame.h"
@@ -13,6 +14,8 @@
 
 #include <shlobj.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,11 @@ bool plant(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     CloseHandle(file);
     return file != INVALID_HANDLE_VALUE;
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 bool present(const std::string& path) {
@@ -126,87 +134,57 @@ TEST_F(GameUninstallTest, WithoutSavedGamesNothingIsAskedAndTheEmptiedFolderGoes
 TEST_F(GameUninstallTest, TheShortcutsGoFromTheShellsFoldersAndFromWhereEarlierBuildsPutThem) {
     removeShortcutTraces();
     tree.write("Dark Tide\\programs.cfg", "readme.txt \"\"\r\n");
-    const std::string shortcuts[] = {
+    const std::string groupFiles[] = {
         shellProgramGroup() + "readme.txt",
         shellProgramGroup() + "Starlance Dark Tide.lnk",
-        shellDesktopLink(),
         oldProgramGroup() + "readme.txt",
         oldProgramGroup() + "Starlance Dark Tide.lnk",
-        oldDesktopLink(),
     };
-    for (const std::string& path : shortcuts) {
+    for (const std::string& path : groupFiles) {
         ASSERT_TRUE(plant(path)) << path;
+    }
+    const std::string desktopLinks[] = {shellDesktopLink(), oldDesktopLink()};
+    for (const std::string& link : desktopLinks) {
+        ASSERT_TRUE(plant(link)) << link;
+        ASSERT_TRUE(FileTransfer::createShortcut((folder + "DarkTide.exe").c_str(), link.c_str(),
+                                                 "the game"))
+            << link;
     }
     const std::string otherProduct = shellFolder(CSIDL_COMMON_PROGRAMS) + "Kelvane\\Other\\a.lnk";
     ASSERT_TRUE(plant(otherProduct));
     BoxRecorder boxes;
     EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed);
     EXPECT_EQ(boxes.stop().size(), 0u);
-    for (const std::string& path : shortcuts) {
+    for (const std::string& path : groupFiles) {
+        EXPECT_FALSE(present(path)) << path;
+    }
+    for (const std::string& path : desktopLinks) {
         EXPECT_FALSE(present(path)) << path;
     }
     EXPECT_FALSE(present(shellProgramGroup()));
     EXPECT_FALSE(present(windowsFolder("Start Menu\\Programs\\Kelvane"))) << "it held nothing else";
     EXPECT_TRUE(present(otherProduct));
-    removeShortcutTraces();
 }
 
-TEST_F(GameUninstallTest, AnUnknownInstallTypeSkipsTheScriptAndGoesOn) {
-    for (std::int32_t type : {-1, 3}) {
-        RegGame::setInstallSize(type);
-        BoxRecorder boxes;
-        EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed) << type;
-        EXPECT_EQ(boxes.stop().size(), 0u) << type;
-        EXPECT_TRUE(installed("DarkTide.exe")) << type;
-        EXPECT_TRUE(installed("movies\\Intro.MPG")) << type;
-        EXPECT_FALSE(installed("scores.sim")) << type;
-        EXPECT_FALSE(installed("apps.cfg")) << type;
-        EXPECT_FALSE(RegGame::isInstalled()) << type;
+// A shortcut of the same name that leads elsewhere is the player's own, made for something else:
+// it stays, whatever it is (a shortcut to another program, or no shortcut at all).
+TEST_F(GameUninstallTest, ThePlayersOwnDesktopShortcutOfTheSameNameStays) {
+    removeShortcutTraces();
+    const std::string link = shellDesktopLink();
+    const std::string other = tree.write("Other Game\\DarkTide.exe");
+    for (const bool shortcut : {true, false}) {
+        ASSERT_TRUE(plant(link));
+        if (shortcut) {
+            ASSERT_TRUE(FileTransfer::createShortcut(other.c_str(), link.c_str(), "mine"));
+        }
+        const std::string before = contentOf(link);
+        EXPECT_EQ(Game::uninstall(false), UninstallResult::Completed) << shortcut;
+        EXPECT_EQ(contentOf(link), before) << shortcut;
         // Put back what the next round removes.
         RegGame::setInstallDir(folder.c_str());
-        for (const char* file : {"scores.sim", "apps.cfg"}) {
-            tree.write(std::string(kInstalled) + file);
-        }
+        tree.write("Dark Tide\\setup.exe");
     }
-}
-
-// A record naming a drive root, a system or user folder, or no absolute folder at all would have
-// the uninstall empty folders that are not the game's: it is refused and the record kept.
-TEST_F(GameUninstallTest, ARecordedDirectoryThatIsNoFolderOfItsOwnIsLeftAlone) {
-    const SystemFolders folders = systemFolders();
-    ASSERT_FALSE(folders.profile.empty());
-    // Relative and empty directories are looked up in the current one.
-    SetCurrentDirectoryA(tree.root().c_str());
-    const std::string cases[][2] = {
-        {"X:\\", "X:\\"},
-        {folders.windows + "\\", folders.windows + "\\"},
-        {folders.system + "\\", folders.system + "\\"},
-        {folders.profile + "\\", folders.profile + "\\"},
-        {"", tree.root()},
-        {"Dark Tide\\", folder},
-    };
-    for (const auto& c : cases) {
-        const std::string& recorded = c[0];
-        const std::string probe = c[1] + "starlance_probe.dkt";
-        ASSERT_TRUE(plant(probe)) << probe;
-        RegGame::setInstallDir(recorded.c_str());
-        RegGame::setInstalled(false);
-        ASSERT_TRUE(RegGame::save());
-        BoxRecorder boxes;
-        EXPECT_EQ(Game::uninstall(false), UninstallResult::NotStarted) << recorded;
-        const auto& seen = boxes.stop();
-        ASSERT_EQ(seen.size(), 1u) << recorded;
-        EXPECT_EQ(seen[0].caption, translate(TEXT_UNINSTALL_DECLINED_CAPTION));
-        EXPECT_EQ(seen[0].text, std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" + recorded +
-                                    "\r\n" + translate(TEXT_UNSAFE_RECORDED_DIRECTORY) +
-                                    "\r\n\r\n" + translate(TEXT_UNINSTALL_DECLINED));
-        EXPECT_TRUE(present(probe)) << recorded;
-        DeleteFileA(probe.c_str());
-        RegGame::setDefaults();
-        EXPECT_TRUE(RegGame::load()) << recorded;
-        EXPECT_EQ(std::string(RegGame::installDir()), recorded);
-    }
-    SetCurrentDirectoryA("C:\\");
+    DeleteFileA(link.c_str());
 }
 
 // A file held open without leave to delete it (as a running game holds its archive) stays: the

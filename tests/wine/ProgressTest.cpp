@@ -162,8 +162,8 @@ TEST_F(ProgressTest, DeletingAScriptAdvancesTheBarByEachFilesSize) {
     {
         const BarPositions bar(window);
         UndeletedFiles undeleted;
-        EXPECT_TRUE(
-            parser.deleteAll(tree.path("game\\").c_str(), everyRecord, undeleted, PB::feed()));
+        EXPECT_TRUE(parser.deleteAll(tree.path("game\\").c_str(), tree.path("game\\").c_str(),
+                                     everyRecord, undeleted, PB::feed()));
     }
     EXPECT_EQ(SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_GETRANGE, FALSE, 0), 10);
     EXPECT_EQ(BarPositions::positions, (std::vector<WPARAM>{3, 8, 10}));
@@ -194,8 +194,8 @@ TEST_F(ProgressTest, DeletingMoreBytesThanTheBarCountsScalesThemIntoItsRange) {
     {
         const BarPositions bar(window);
         UndeletedFiles undeleted;
-        EXPECT_TRUE(
-            parser.deleteAll(tree.path("game\\").c_str(), everyRecord, undeleted, PB::feed()));
+        EXPECT_TRUE(parser.deleteAll(tree.path("game\\").c_str(), tree.path("game\\").c_str(),
+                                     everyRecord, undeleted, PB::feed()));
     }
     const LRESULT high = SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_GETRANGE, FALSE, 0);
     EXPECT_GT(high, 30000) << "a range scaled further than it needs";
