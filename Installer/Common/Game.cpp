@@ -310,12 +310,26 @@ void createGroupShortcut(char* groupFolder) {
     }
 }
 
-// The record names the installation, not yet installed, before any file leaves the source: a
-// retry after a power cut finds the files that went there. It also names the folders the
-// install made, the only ones its uninstall removes; a retry in the same folder keeps what the
+// What the record named before this install: what it names again when the install goes back.
+struct EarlierRecord {
+    EarlierRecord() {
+        if (!RegGame::recordedInstallDir(folder, sizeof folder)) {
+            folder[0] = '\0';
+        }
+        createdKnown = RegGame::createdFolder(created, sizeof created);
+    }
+
+    char folder[kInstallPathCapacity];
+    char created[kInstallPathCapacity];
+    bool createdKnown;
+};
+
+// The record names the installation, not yet installed, before any folder or file of it is
+// made: a retry after a power cut finds the files that went there. It also names the folders the
+// install makes, the only ones its uninstall removes; a retry in the same folder keeps what the
 // first attempt made.
-void recordInstallationBegun(const char* earlier, const char* firstCreated) {
-    if (lstrcmpiA(earlier, installPath) != 0 || !RegGame::createdFolderKnown()) {
+void recordInstallationBegun(const EarlierRecord& earlier, const char* firstCreated) {
+    if (lstrcmpiA(earlier.folder, installPath) != 0 || !earlier.createdKnown) {
         RegGame::recordCreatedFolder(firstCreated);
     }
     RegGame::setInstalled(false);
@@ -323,14 +337,19 @@ void recordInstallationBegun(const char* earlier, const char* firstCreated) {
     RegGame::save();
 }
 
-// A copy that failed took its files back to where they were: the registry names again what it
-// named before.
-void forgetInstallationBegun(const char* earlier) {
-    if (earlier[0] == '\0') {
+// An install that failed took its files back to where they were: the registry names again what
+// it named before.
+void forgetInstallationBegun(const EarlierRecord& earlier) {
+    if (earlier.folder[0] == '\0') {
         RegGame::remove();
         return;
     }
-    RegGame::setInstallDir(earlier);
+    RegGame::setInstallDir(earlier.folder);
+    if (earlier.createdKnown) {
+        RegGame::recordCreatedFolder(earlier.created);
+    } else {
+        RegGame::forgetCreatedFolder();
+    }
     RegGame::save();
 }
 
@@ -408,18 +427,13 @@ void removeCreatedFolders(const char* path, const char* firstCreated) {
 // Copies the game and then the program group with one progress bar. A game that could not be
 // copied whole is no installation: nothing is registered and no shortcut made.
 bool copyGame(HWND mainWindow, ConfigParser& script, ConfigParser& group, char* groupFolder,
-              const char* firstCreated) {
+              const EarlierRecord& earlier) {
     ShowWindow(mainWindow, SW_HIDE);
     HCURSOR waitCursor = LoadCursorA(nullptr, IDC_WAIT);
     HCURSOR previousCursor = waitCursor != nullptr ? SetCursor(waitCursor) : nullptr;
     PB::run(GetModuleHandleA(nullptr), HwndStack::top());
     PB::setTitle(translate(TEXT_PROGRESS_INSTALLING));
     PB::setRange(0, script.getCount() + group.getCount());
-    char earlier[kInstallPathCapacity];
-    if (!RegGame::recordedInstallDir(earlier, sizeof earlier)) {
-        earlier[0] = '\0';
-    }
-    recordInstallationBegun(earlier, firstCreated);
     std::int32_t filesDone = 0;
     const bool copied = script.copyAll(RegGame::sourcePath(), installPath, &filesDone,
                                        sourceGivesUpItsFiles(RegGame::sourcePath()), PB::feed());
@@ -455,17 +469,11 @@ bool installWith(char* scriptPath, char* groupScriptPath, char* groupFolder) {
     return installed;
 }
 
-// The install once its directory is chosen: the directory, the scripts, the space, the copy.
+// The install once its directory is chosen: the scripts, the space, the record, the directory,
+// the copy.
 bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder,
                  const char* firstCreated) {
     HWND mainWindow = HwndStack::top();
-    RegGame::setInstallDir(installPath);
-    if (!FileTransfer::createDirectoryPath(installPath)) {
-        messageTextArgs(translate(TEXT_CREATE_FOLDER_FAILED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
-                        "%s\r\n\r\n%s\r\n\r\n%s", translate(TEXT_CREATE_FOLDER_FAILED_1),
-                        installPath, translate(TEXT_CREATE_FOLDER_FAILED_2));
-        return false;
-    }
     const char* source = RegGame::sourcePath();
     if (!joinInto(scriptPath, kInstallWorkCapacity, source, kInstallScripts[installType]) ||
         !fileExists(scriptPath)) {
@@ -480,8 +488,20 @@ bool installInto(char* scriptPath, char* groupScriptPath, char* groupFolder,
     ConfigParser group;
     script.load(scriptPath, true, true);
     group.load(groupScriptPath, true, true);
-    return enoughSpace(group, groupFolder) &&
-           copyGame(mainWindow, script, group, groupFolder, firstCreated);
+    if (!enoughSpace(group, groupFolder)) {
+        return false;
+    }
+    const EarlierRecord earlier;
+    RegGame::setInstallDir(installPath);
+    recordInstallationBegun(earlier, firstCreated);
+    if (!FileTransfer::createDirectoryPath(installPath)) {
+        forgetInstallationBegun(earlier);
+        messageTextArgs(translate(TEXT_CREATE_FOLDER_FAILED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
+                        "%s\r\n\r\n%s\r\n\r\n%s", translate(TEXT_CREATE_FOLDER_FAILED_1),
+                        installPath, translate(TEXT_CREATE_FOLDER_FAILED_2));
+        return false;
+    }
+    return copyGame(mainWindow, script, group, groupFolder, earlier);
 }
 
 // A folder named "game" or "games" (any case) at root; its name as listed goes to name.

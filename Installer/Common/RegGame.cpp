@@ -444,8 +444,13 @@ void RegGame::recordCreatedFolder(const char* folder) {
     record.createdFolderKnown = copyBounded(record.createdFolder, kPathCapacity, folder);
 }
 
-bool RegGame::createdFolderKnown() {
-    return record.createdFolderKnown;
+bool RegGame::createdFolder(char* folder, std::size_t capacity) {
+    return record.createdFolderKnown && copyBounded(folder, capacity, record.createdFolder);
+}
+
+void RegGame::forgetCreatedFolder() {
+    record.createdFolderKnown = false;
+    record.createdFolder[0] = '\0';
 }
 
 bool RegGame::keptFolder(char* folder, std::size_t capacity) {

@@ -26,7 +26,9 @@ public:
     // The outermost folder the install made on the way to the install directory ("" when the
     // directory was there before); saved with the record.
     static void recordCreatedFolder(const char* folder);
-    static bool createdFolderKnown();
+    // The recorded folder; false when the record does not say (records of earlier builds).
+    static bool createdFolder(char* folder, std::size_t capacity);
+    static void forgetCreatedFolder();
     // The folder that the uninstall keeps however empty it gets: the parent of the outermost one
     // the install made, or the install directory when the install made none.
     static bool keptFolder(char* folder, std::size_t capacity);

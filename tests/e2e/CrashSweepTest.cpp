@@ -276,7 +276,7 @@ protected:
     // Answers every box as a player who wants the game (Yes, else OK) until the process ends,
     // ending it when kill_after.dll in it asks; its exit code, or STILL_ACTIVE when it did not
     // end within the limit.
-    static DWORD answerUntilExit(DWORD processId, const KillableProgram* killable = nullptr) {
+    DWORD answerUntilExit(DWORD processId, const KillableProgram* killable = nullptr) const {
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
         if (process == nullptr) {
             ADD_FAILURE() << "process " << processId << " cannot be watched";
@@ -291,7 +291,7 @@ protected:
             }
             HWND box = driver::waitForMessageBox(processId, 100);
             if (box != nullptr) {
-                driver::clickControl(box, GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK);
+                driver::clickControl(box, answerTo(box));
                 driver::waitForWindowGone(box);
             }
         }
@@ -300,6 +300,14 @@ protected:
         CloseHandle(process);
         EXPECT_NE(code, STILL_ACTIVE) << "process " << processId << " did not end";
         return code;
+    }
+
+    // Yes, else OK; No to deleting the saved games while the player keeps them.
+    int answerTo(HWND box) const {
+        if (keepSavedGames && driver::storedText(box) == text(TEXT_SAVED_GAMES_CAPTION)) {
+            return IDNO;
+        }
+        return GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK;
     }
 
     // From the main window: Install, the proposed folder, every box answered; the exit code.
@@ -325,6 +333,19 @@ protected:
         ASSERT_NE(main, nullptr);
         ASSERT_EQ(installFromMainWindow(launcher, main), 0u);
         ASSERT_TRUE(recordedAsInstalled());
+        if (keepSavedGames) {
+            CreateDirectoryA((std::string(kInstallFolder) + "saves").c_str(), nullptr);
+            for (const auto& [name, content] : savedGames()) {
+                std::ofstream(kInstallFolder + name, std::ios::binary) << content;
+            }
+        }
+    }
+
+    // The saved games the player plays into the installation and keeps when uninstalling.
+    static Contents savedGames() {
+        return {{"saves\\", ""},
+                {"saves\\slot2.gsw", "the player's second slot"},
+                {"slot1.wsg", "the player's first slot"}};
     }
 
     // uninstal.exe started from the installation and confirmed; the temporary copy that does the
@@ -350,9 +371,14 @@ protected:
         return answerUntilExit(copyId, &copy);
     }
 
-    // Nothing of the game is left: files, program group, desktop icon, record, uninstall entry.
+    // Nothing of the game is left: files, program group, desktop icon, record, uninstall entry;
+    // only the saved games the player kept stay.
     void expectAllGone(const std::string& where) {
-        EXPECT_FALSE(pathPresent(kInstallFolder)) << where;
+        if (keepSavedGames) {
+            EXPECT_EQ(contentsOf(kInstallFolder), savedGames()) << where;
+        } else {
+            EXPECT_FALSE(pathPresent(kInstallFolder)) << where;
+        }
         EXPECT_FALSE(pathPresent(shellProgramGroup())) << where;
         EXPECT_FALSE(pathPresent(shellDesktopLink())) << where;
         char folder[MAX_PATH];
@@ -392,6 +418,11 @@ protected:
         Contents left = contentsOf(kInstallFolder);
         left.erase("uninstal.exe");
         left.erase("install.iff");
+        if (keepSavedGames) {
+            for (const auto& [name, content] : savedGames()) {
+                left.erase(name);
+            }
+        }
         EXPECT_TRUE(left.empty()) << where << ": files left that nothing names";
         EXPECT_FALSE(pathPresent(shellProgramGroup())) << where;
         EXPECT_FALSE(pathPresent(shellDesktopLink())) << where;
@@ -458,6 +489,36 @@ protected:
         return open;
     }
 
+    // The player's other way out of an install cut short: its uninstaller, from the install
+    // folder, confirmed. While the install is not recorded as finished, files there may be the
+    // only copies (archives moved off the source): it gives up nothing and says to run Install.
+    // "" when there is no such uninstaller to start (without its texts beside it, it asks for
+    // the disc before anything else).
+    std::string uninstallUnfinished(const std::string& where) {
+        const std::string uninstaller = std::string(kInstallFolder) + "uninstal.exe";
+        if (recordedAsInstalled() || !pathPresent(uninstaller) ||
+            !pathPresent(std::string(kInstallFolder) + "install.iff")) {
+            return "";
+        }
+        const Contents installed = contentsOf(kInstallFolder);
+        const Contents product = contentsOf(productFolder());
+        Program program;
+        EXPECT_TRUE(program.start(uninstaller, "", kInstallFolder));
+        driver::MessageBoxSeen refusal;
+        if (!driver::readMessageBox(0, text(TEXT_UNINSTALL_DECLINED_CAPTION).c_str(), refusal)) {
+            ADD_FAILURE() << where << ": the uninstaller of an unfinished install said nothing";
+            return "its uninstaller said nothing";
+        }
+        EXPECT_EQ(refusal.text.rfind(text(TEXT_INSTALL_NOT_FINISHED), 0), 0u)
+            << where << ": " << refusal.text;
+        driver::clickControl(refusal.window, IDOK);
+        EXPECT_EQ(program.waitForExit(), 2u) << where;
+        EXPECT_TRUE(program.waitForAllToEnd()) << driver::missedEvent();
+        EXPECT_EQ(contentsOf(kInstallFolder), installed) << where << ": the uninstaller took files";
+        EXPECT_EQ(contentsOf(productFolder()), product) << where;
+        return "its uninstaller refused, ";
+    }
+
     // What a kill left, seen by the player starting the launcher from the product folder:
     // Play only for a whole recorded installation, else Install, which completes.
     std::string completeAfterKill(const std::string& where) {
@@ -500,8 +561,33 @@ protected:
         EXPECT_EQ(launcher.waitForExit(), 0u) << where;
     }
 
+    // Cuts the uninstall short after each of its changes in turn, each time in a fresh
+    // installation, and finishes what the cut left.
+    void sweepTheUninstall(const char* title) {
+        const DWORD startedAt = GetTickCount();
+        installWhole();
+        const Contents productLeft = contentsOf(productFolder());
+        ASSERT_EQ(uninstallKilledAfter(0), 0u) << "the uninstall without a kill";
+        const std::vector<Change> changes = readChanges(logPath);
+        ASSERT_FALSE(changes.empty()) << "kill_after.dll saw no change";
+        expectAllGone("the uninstall without a kill");
+        Tally tally;
+        for (std::size_t n = 1; n <= changes.size(); ++n) {
+            installWhole();
+            DeleteFileA(logPath.c_str());
+            const std::string where =
+                "killed after change " + std::to_string(n) + " (" + describe(changes[n - 1]) + ")";
+            ASSERT_EQ(uninstallKilledAfter(n), kKilledExitCode) << where;
+            tally.add(n, changes[n - 1], changes[n - 1].call, finishAfterKill(where));
+            EXPECT_EQ(contentsOf(kOutside), outsideBefore) << where << ": outside the installation";
+            EXPECT_EQ(contentsOf(productFolder()), productLeft) << where << ": the product folder";
+        }
+        tally.print(title, changes.size(), startedAt);
+    }
+
     std::string logPath;
     Contents outsideBefore;
+    bool keepSavedGames = false;
 };
 
 TEST_F(CrashSweep, AnInstallCutShortAfterAnyChangeIsCompletedByTheNext) {
@@ -518,7 +604,8 @@ TEST_F(CrashSweep, AnInstallCutShortAfterAnyChangeIsCompletedByTheNext) {
         const std::string where =
             "killed after change " + std::to_string(n) + " (" + describe(changes[n - 1]) + ")";
         ASSERT_EQ(installKilledAfter(n), kKilledExitCode) << where;
-        tally.add(n, changes[n - 1], phases[n - 1], completeAfterKill(where));
+        const std::string refused = uninstallUnfinished(where);
+        tally.add(n, changes[n - 1], phases[n - 1], refused + completeAfterKill(where));
         // What was completed can be undone, and the uninstall leaves the product folder alone.
         const Contents productLeft = contentsOf(productFolder());
         EXPECT_EQ(uninstallKilledAfter(0), 0u) << where << ": the uninstall";
@@ -530,25 +617,13 @@ TEST_F(CrashSweep, AnInstallCutShortAfterAnyChangeIsCompletedByTheNext) {
 }
 
 TEST_F(CrashSweep, AnUninstallCutShortAfterAnyDeletionIsFinishedByTheNext) {
-    const DWORD startedAt = GetTickCount();
-    installWhole();
-    const Contents productLeft = contentsOf(productFolder());
-    ASSERT_EQ(uninstallKilledAfter(0), 0u) << "the uninstall without a kill";
-    const std::vector<Change> changes = readChanges(logPath);
-    ASSERT_FALSE(changes.empty()) << "kill_after.dll saw no change";
-    expectAllGone("the uninstall without a kill");
-    Tally tally;
-    for (std::size_t n = 1; n <= changes.size(); ++n) {
-        installWhole();
-        DeleteFileA(logPath.c_str());
-        const std::string where =
-            "killed after change " + std::to_string(n) + " (" + describe(changes[n - 1]) + ")";
-        ASSERT_EQ(uninstallKilledAfter(n), kKilledExitCode) << where;
-        tally.add(n, changes[n - 1], changes[n - 1].call, finishAfterKill(where));
-        EXPECT_EQ(contentsOf(kOutside), outsideBefore) << where << ": outside the installation";
-        EXPECT_EQ(contentsOf(productFolder()), productLeft) << where << ": the product folder";
-    }
-    tally.print("uninstall", changes.size(), startedAt);
+    sweepTheUninstall("uninstall");
+}
+
+// The player keeps the saved games: whatever the cut left, the next run leaves exactly them.
+TEST_F(CrashSweep, AnUninstallCutShortBesideKeptSavedGamesLeavesExactlyThem) {
+    keepSavedGames = true;
+    sweepTheUninstall("uninstall, saved games kept");
 }
 
 } // namespace

@@ -144,20 +144,16 @@ LSTATUS WINAPI regCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cla
     return status;
 }
 
-LSTATUS WINAPI regDeleteKey(HKEY key, LPCSTR subKey) {
-    stopIfCutShort();
-    const LSTATUS status = realRegDeleteKey(key, subKey);
-    if (status == ERROR_SUCCESS) {
-        changed("RegDeleteKeyA", subKey);
-    }
-    return status;
-}
+constexpr char kRegDeleteKey[] = "RegDeleteKeyA";
+constexpr char kRegDeleteTree[] = "RegDeleteTreeA";
 
-LSTATUS WINAPI regDeleteTree(HKEY key, LPCSTR subKey) {
+// A key deleted (alone, or with the keys below it) is a change once the call succeeded.
+template <decltype(&RegDeleteKeyA)& real, const char* call>
+LSTATUS WINAPI regDelete(HKEY key, LPCSTR subKey) {
     stopIfCutShort();
-    const LSTATUS status = realRegDeleteTree(key, subKey);
+    const LSTATUS status = real(key, subKey);
     if (status == ERROR_SUCCESS) {
-        changed("RegDeleteTreeA", subKey);
+        changed(call, subKey);
     }
     return status;
 }
@@ -184,8 +180,10 @@ void hookEveryChange() {
     hook("kernel32.dll", "RemoveDirectoryA", removeDirectory, realRemoveDirectory);
     hook("advapi32.dll", "RegSetValueExA", regSetValueEx, realRegSetValueEx);
     hook("advapi32.dll", "RegCreateKeyExA", regCreateKeyEx, realRegCreateKeyEx);
-    hook("advapi32.dll", "RegDeleteKeyA", regDeleteKey, realRegDeleteKey);
-    hook("advapi32.dll", "RegDeleteTreeA", regDeleteTree, realRegDeleteTree);
+    hook("advapi32.dll", kRegDeleteKey, regDelete<realRegDeleteKey, kRegDeleteKey>,
+         realRegDeleteKey);
+    hook("advapi32.dll", kRegDeleteTree, regDelete<realRegDeleteTree, kRegDeleteTree>,
+         realRegDeleteTree);
     hook("ole32.dll", "CoUninitialize", coUninitialize, realCoUninitialize);
 }
 

@@ -364,8 +364,10 @@ TEST_F(GameInstallTest, MissingSourceScriptOrUncreatableFolderEndsTheInstall) {
     }));
     expectBox(0, TEXT_PRODUCT_NAME, translate(TEXT_SIZE_SCRIPT_MISSING));
 
-    // A file stands where a folder of the install path must go.
+    // A file stands where a folder of the install path must go; the record begun goes again.
     removeTree("C:\\Games");
+    tree.write("cd\\programs.cfg", "");
+    std::strcpy(RegGame::sourcePath(), tree.path("cd\\").c_str());
     const std::string blocked = tree.write("a file") + "\\Dark Tide\\";
     RegGame::setInstallDir(blocked.c_str());
     EXPECT_FALSE(install([](User& user) {
