@@ -65,10 +65,12 @@ bool loadTextsIn(const char* folder) {
     return loaded;
 }
 
-// Nothing was done: tell says why, in the words of the installation's texts when they can be
-// read. The outcome is a failure.
+// Nothing was done: tell says why, in the words of the installation's texts when they are there
+// (not worth asking for the disc). The outcome is a failure.
 template <class Tell> int refuse(const char* folder, Tell tell) {
-    if (loadTextsIn(folder)) {
+    char texts[MAX_PATH + 16];
+    std::snprintf(texts, sizeof texts, "%s\\%s", folder, kTextTableFile);
+    if (GetFileAttributesA(texts) != INVALID_FILE_ATTRIBUTES && loadTextsIn(folder)) {
         tell();
         freeTranslations();
     }

@@ -1,6 +1,7 @@
 // Installing from the CD, playing the installed game, and removing it again with the uninstaller.
 #include "CfgParsr.h"
 #include "CommandOutput.h"
+#include "FileXFer.h"
 #include "RegGame.h"
 #include "Scenario.h"
 #include "Scoped.h"
@@ -282,6 +283,9 @@ TEST_F(InstallScenario, TheLauncherUninstallRemovesEverythingAndItself) {
         ASSERT_TRUE(CopyFileA((installFolder() + "readme.txt").c_str(), file.c_str(), FALSE))
             << file;
     }
+    // The desktop icon goes only as a shortcut into the installation, as the earlier build made it.
+    ASSERT_TRUE(FileTransfer::createShortcut((installFolder() + "DarkTide.exe").c_str(),
+                                             oldDesktopLink().c_str(), "Starlance Dark Tide"));
     const std::string listing = commandOutput("uninstaller --list");
     EXPECT_NE(listing.find(kEntryName), std::string::npos) << listing;
 
