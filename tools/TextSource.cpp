@@ -77,26 +77,35 @@ std::string codePoint(char32_t character) {
     return name;
 }
 
-// The UTF-8 text in Windows-1252, or an error naming the first character it cannot hold.
-bool convertToWindows1252(const std::string& text, std::string& converted, std::string& error) {
+// What a text holds that keeps it from Windows-1252.
+enum class Conversion { Done, NotUtf8, Unheld };
+
+// The UTF-8 text in Windows-1252; otherwise an error naming where it is not UTF-8, or every
+// character that Windows-1252 cannot hold.
+Conversion convertToWindows1252(const std::string& text, std::string& converted,
+                                std::string& error) {
     converted.clear();
+    std::string unheld;
     for (std::size_t position = 0; position < text.size();) {
         const std::size_t start = position;
         char32_t character = 0;
         if (!decodeUtf8(text, position, character)) {
             error =
                 "holds a byte sequence that is not UTF-8 at column " + std::to_string(start + 1);
-            return false;
+            return Conversion::NotUtf8;
         }
         char byte = 0;
         if (!toWindows1252(character, byte)) {
-            error = "holds \"" + text.substr(start, position - start) + "\" (" +
-                    codePoint(character) + "), which Windows-1252 cannot hold";
-            return false;
+            unheld += (unheld.empty() ? "\"" : ", \"") + text.substr(start, position - start) +
+                      "\" (" + codePoint(character) + ")";
         }
         converted += byte;
     }
-    return true;
+    if (unheld.empty()) {
+        return Conversion::Done;
+    }
+    error = "holds " + unheld + ", which Windows-1252 cannot hold";
+    return Conversion::Unheld;
 }
 
 } // namespace
@@ -104,6 +113,7 @@ bool convertToWindows1252(const std::string& text, std::string& converted, std::
 bool readTextSource(std::istream& source, int count, std::vector<std::string>& texts,
                     std::string& error) {
     texts.clear();
+    std::string unheldTexts;
     std::string line;
     for (int lineNumber = 1; std::getline(source, line); ++lineNumber) {
         if (!line.empty() && line.back() == '\r') {
@@ -143,10 +153,23 @@ bool readTextSource(std::istream& source, int count, std::vector<std::string>& t
         }
         std::string converted;
         std::string problem;
-        if (!convertToWindows1252(text, converted, problem)) {
+        switch (convertToWindows1252(text, converted, problem)) {
+        case Conversion::NotUtf8:
             return fail(error, lineNumber, "text id " + std::to_string(id) + " " + problem);
+        case Conversion::Unheld:
+            // A translator fixes them all at once: every such text is named, one a line.
+            unheldTexts += (unheldTexts.empty() ? "" : "\n") + std::string("line ") +
+                           std::to_string(lineNumber) + ": text id " + std::to_string(id) + " " +
+                           problem;
+            break;
+        case Conversion::Done:
+            break;
         }
         texts.push_back(converted);
+    }
+    if (!unheldTexts.empty()) {
+        error = unheldTexts;
+        return false;
     }
     if (static_cast<int>(texts.size()) < count) {
         error = "text id " + std::to_string(texts.size()) + " is missing at the end";

@@ -161,6 +161,18 @@ void removeProgramGroupFrom(char* programs, UndeletedFiles& undeleted) {
 
 // --- Install Game dialog ---
 
+// Room for a byte count, a space and its unit.
+constexpr std::size_t kByteTextCapacity = kByteCountCapacity + 32;
+
+// A byte count as the player's language writes it: its digits grouped the language's way (a
+// comma, a dot or a no-break space), then its unit.
+void formatBytesForPlayer(std::uint64_t count, char* destination, std::size_t capacity) {
+    const char separator = translate(TEXT_DIGIT_GROUP_SEPARATOR)[0];
+    formatByteCount(count, destination, capacity, separator != '\0' ? separator : ',');
+    appendText(destination, capacity, " ");
+    appendText(destination, capacity, translate(TEXT_BYTES_SUFFIX));
+}
+
 constexpr ItemText kInstallGameTexts[] = {
     {IDC_REQUIRED_LABEL, TEXT_REQUIRED_BYTES_LABEL},
     {IDC_AVAILABLE_LABEL, TEXT_AVAILABLE_BYTES_LABEL},
@@ -177,10 +189,10 @@ void showSpaceFields(HWND dialog) {
     if (!getFreeDiskSpace(installPath, freeBytes)) {
         return;
     }
-    char count[kByteCountCapacity];
-    formatByteCount(installSizes[installType], count, sizeof count);
+    char count[kByteTextCapacity];
+    formatBytesForPlayer(installSizes[installType], count, sizeof count);
     SetDlgItemTextA(dialog, IDC_REQUIRED_BYTES, count);
-    formatByteCount(freeBytes, count, sizeof count);
+    formatBytesForPlayer(freeBytes, count, sizeof count);
     SetDlgItemTextA(dialog, IDC_AVAILABLE_BYTES, count);
 }
 
@@ -290,10 +302,10 @@ bool enoughSpace(const ConfigParser& group, const char* groupFolder) {
         return true;
     }
     const char root[] = {shortage.drive, ':', '\\', '\0'};
-    char required[kByteCountCapacity];
-    char available[kByteCountCapacity];
-    formatByteCount(shortage.required, required, sizeof required);
-    formatByteCount(shortage.available, available, sizeof available);
+    char required[kByteTextCapacity];
+    char available[kByteTextCapacity];
+    formatBytesForPlayer(shortage.required, required, sizeof required);
+    formatBytesForPlayer(shortage.available, available, sizeof available);
     messageTextArgs(translate(TEXT_NO_SPACE_CAPTION), MB_OK | MB_ICONEXCLAMATION,
                     "%s %s\r\n%s %s\r\n%s %s\r\n%s", translate(TEXT_NO_SPACE_DRIVE), root,
                     translate(TEXT_NO_SPACE_REQUIRED), required, translate(TEXT_NO_SPACE_AVAILABLE),
@@ -794,21 +806,22 @@ void Game::createDesktopLink() {
 
 // --- Playing ---
 
+// A game program that is missing or cannot start is the player's to hear about, in the words of
+// the text table; so is an installation found broken by it.
 void Game::play() {
     char path[kGamePathCapacity];
     joinInto(path, sizeof path, RegGame::installDir(), kGameProgram);
-    if (execute(path, nullptr, HwndStack::top(), true, nullptr) != kExecuteNoFolder) {
+    if (execute(path, nullptr, HwndStack::top(), true, nullptr, false) == kExecuteStarted) {
         return;
     }
-    messageTextArgs(translate(TEXT_PRODUCT_NAME), MB_OK, "%s %s", translate(TEXT_GAME_NOT_STARTED),
-                    path);
+    messageTextArgs(translate(TEXT_PRODUCT_NAME), MB_OK | MB_ICONEXCLAMATION, "%s\r\n%s",
+                    translate(TEXT_GAME_NOT_STARTED), path);
     if (RegGame::validateInstall()) {
         return;
     }
     RegGame::remove();
-    messageTextArgs(translate(TEXT_INSTALL_BROKEN_CAPTION), MB_OK, "%s\r\n%s '%s'",
-                    translate(TEXT_INSTALL_BROKEN), translate(TEXT_INSTALL_BROKEN),
-                    translate(TEXT_PRODUCT_NAME));
+    messageBox(translate(TEXT_INSTALL_BROKEN), translate(TEXT_INSTALL_BROKEN_CAPTION),
+               MB_OK | MB_ICONEXCLAMATION);
 }
 
 // --- Removing ---

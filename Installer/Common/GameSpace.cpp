@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
-void formatByteCount(std::uint64_t count, char* destination, std::size_t capacity) {
+void formatByteCount(std::uint64_t count, char* destination, std::size_t capacity, char separator) {
     if (capacity == 0) {
         return;
     }
@@ -12,7 +12,7 @@ void formatByteCount(std::uint64_t count, char* destination, std::size_t capacit
     std::size_t length = 0;
     do {
         if (length % 4 == 3) {
-            reversed[length++] = ',';
+            reversed[length++] = separator;
         }
         reversed[length++] = static_cast<char>('0' + count % 10);
         count /= 10;

@@ -6,9 +6,11 @@
 // Room for the largest count, 18,446,744,073,709,551,615, and its terminator.
 constexpr std::size_t kByteCountCapacity = 27;
 
-// Decimal digits with a comma before every group of three counted from the right. A buffer
-// smaller than kByteCountCapacity receives as much as fits, terminated.
-void formatByteCount(std::uint64_t count, char* destination, std::size_t capacity);
+// Decimal digits with separator (a comma unless the reader's language groups digits with
+// another character) before every group of three counted from the right. A buffer smaller than
+// kByteCountCapacity receives as much as fits, terminated.
+void formatByteCount(std::uint64_t count, char* destination, std::size_t capacity,
+                     char separator = ',');
 
 // A drive that lacks room: its path's first character and the two counts of the message.
 struct SpaceShortage {

@@ -134,14 +134,16 @@ bool getFolder(FolderQuery query, char*& buffer, std::int32_t& capacity, std::in
 } // namespace
 
 std::int32_t execute(const char* program, const char* arguments, HWND window, bool wait,
-                     DWORD* exitCode) {
+                     DWORD* exitCode, bool reportFailure) {
     if (exitCode != nullptr) {
         *exitCode = 0;
     }
     const char* lastBackslash = std::strrchr(program, '\\');
     if (lastBackslash == nullptr) {
-        messageTextArgs("(MISC (1)) Execution Error:", MB_OK, "execute: !valid path in .exe: '%s'",
-                        program);
+        if (reportFailure) {
+            messageTextArgs("(MISC (1)) Execution Error:", MB_OK,
+                            "execute: !valid path in .exe: '%s'", program);
+        }
         return kExecuteNoFolder;
     }
     const Tracked<char> folder(
@@ -154,8 +156,10 @@ std::int32_t execute(const char* program, const char* arguments, HWND window, bo
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(program, commandLine.get(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, folder.get(), &startup, &process)) {
-        messageTextArgs("(MISC (2)) Cannot execute file:", MB_OK, "%s, %d", program,
-                        static_cast<int>(GetLastError()));
+        if (reportFailure) {
+            messageTextArgs("(MISC (2)) Cannot execute file:", MB_OK, "%s, %d", program,
+                            static_cast<int>(GetLastError()));
+        }
         return kExecuteFailed;
     }
     const KernelHandle thread(process.hThread);

@@ -33,9 +33,10 @@ constexpr std::int32_t kExecuteFailed = -1;
 constexpr std::int32_t kExecuteNoFolder = 0;
 
 // Starts program in its own folder; hides window while it runs and, with wait,
-// waits for it. Returns kExecuteStarted, kExecuteFailed or kExecuteNoFolder.
+// waits for it. Returns kExecuteStarted, kExecuteFailed or kExecuteNoFolder. A failure is
+// reported with its diagnostic unless the caller tells the player in words of its own.
 std::int32_t execute(const char* program, const char* arguments, HWND window, bool wait,
-                     DWORD* exitCode);
+                     DWORD* exitCode, bool reportFailure = true);
 
 // Takes entry own of kProgramMutexNames unless another program of the product
 // holds one of the entries not excluded; the held mutex or null.

@@ -117,4 +117,8 @@ enum TextId : std::int32_t {
     // The uninstaller's temporary copy could not be made
     TEXT_NO_TEMPORARY_COPY = 185,
     TEXT_NO_TEMPORARY_COPY_ADVICE = 186,
+    // The DirectX notice's button that opens the web site
+    TEXT_WEB_SITE_BUTTON = 187,
+    // How the language groups the digits of a byte count (one character)
+    TEXT_DIGIT_GROUP_SEPARATOR = 188,
 };

@@ -60,7 +60,7 @@ constexpr ItemText kMainItemTexts[] = {
 // Setup", on purpose: that is what the product has always shown there (its text table has no
 // web-site label); a label of its own would take a new text id.
 constexpr ItemText kNoticeItemTexts[] = {
-    {IDOK, TEXT_OPENGL_BUTTON},
+    {IDOK, TEXT_WEB_SITE_BUTTON},
     {IDCANCEL, TEXT_QUIT_BUTTON},
 };
 

@@ -136,6 +136,31 @@ protected:
         EXPECT_EQ(launcher.waitForExit(), 0u);
     }
 
+    // The game program gone: Play says so in the player's words, and the launcher offers Play
+    // again (the installation itself is whole).
+    void playWithoutTheGameProgram() {
+        const std::string game = folder() + "DarkTide.exe";
+        ASSERT_TRUE(MoveFileA(game.c_str(), (game + ".away").c_str()));
+        Program launcher;
+        ASSERT_TRUE(launcher.start(folder() + "Launcher.exe", "", folder()));
+        HWND main = mainWindow(launcher);
+        ASSERT_NE(main, nullptr);
+        driver::clickControl(main, IDC_INSTALL_PLAY);
+        // The main window bears the product's name too: the box is told by its kind.
+        HWND told = driver::waitForMessageBox(launcher.id());
+        ASSERT_NE(told, nullptr) << "Play without the game program said nothing";
+        EXPECT_EQ(driver::storedText(told), text(TEXT_PRODUCT_NAME));
+        EXPECT_EQ(driver::storedText(GetDlgItem(told, driver::kMessageBoxTextId)),
+                  text(TEXT_GAME_NOT_STARTED) + "\r\n" + game);
+        driver::clickControl(told, IDOK);
+        ASSERT_TRUE(driver::waitForWindowGone(told));
+        ASSERT_TRUE(driver::waitForWindowVisible(main)) << "the launcher did not come back";
+        EXPECT_EQ(driver::controlText(main, IDC_INSTALL_PLAY), text(TEXT_PLAY));
+        driver::clickControl(main, IDCANCEL);
+        EXPECT_EQ(launcher.waitForExit(), 0u);
+        ASSERT_TRUE(MoveFileA((game + ".away").c_str(), game.c_str()));
+    }
+
     // The Uninstall button of the launcher on the CD; the uninstaller it starts runs as a
     // temporary copy whose boxes are answered.
     void uninstall() {
@@ -231,6 +256,7 @@ TEST_P(LanguageScenario, InstallsPlaysAndUninstallsInAFolderOfItsPlayersLetters)
     expectShortcut(shellDesktopLink(), folder() + "DarkTide.exe", TEXT_PRODUCT_NAME, "desktop");
 
     play();
+    playWithoutTheGameProgram();
     ASSERT_TRUE(
         CopyFileA((folder() + "readme.txt").c_str(), (folder() + "pilot1.wsg").c_str(), FALSE));
     uninstall();

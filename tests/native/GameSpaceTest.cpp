@@ -30,6 +30,20 @@ TEST(ByteCountTest, CommasSeparateGroupsOfThreeDigits) {
     EXPECT_EQ(std::string("18,446,744,073,709,551,615").size() + 1, kByteCountCapacity);
 }
 
+TEST(ByteCountTest, TheReadersLanguageMayGroupDigitsWithAnotherCharacter) {
+    char text[kByteCountCapacity];
+    formatByteCount(1234567, text, sizeof text, '.');
+    EXPECT_STREQ(text, "1.234.567");
+    formatByteCount(UINT64_MAX, text, sizeof text, '\xA0');
+    EXPECT_STREQ(text, "18\xA0"
+                       "446\xA0"
+                       "744\xA0"
+                       "073\xA0"
+                       "709\xA0"
+                       "551\xA0"
+                       "615");
+}
+
 TEST(ByteCountTest, ASmallBufferKeepsTheLeadingDigits) {
     char text[6] = "xxxxx";
     formatByteCount(1234567, text, sizeof text);

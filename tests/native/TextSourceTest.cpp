@@ -121,4 +121,16 @@ TEST(TextSource, RefusesWhatWindows1252CannotHoldNamingIdAndCharacter) {
     }
 }
 
+// A translator fixes every such character at once: each text is named with all of them.
+TEST(TextSource, NamesEveryCharacterThatWindows1252CannotHold) {
+    std::istringstream source("0 a \xE2\x86\x92 b \xE2\x87\x92\n1 ok\n2 \xC5\x82\n");
+    std::vector<std::string> texts;
+    std::string error;
+    EXPECT_FALSE(readTextSource(source, 3, texts, error));
+    EXPECT_EQ(error,
+              "line 1: text id 0 holds \"\xE2\x86\x92\" (U+2192), \"\xE2\x87\x92\" (U+21D2), "
+              "which Windows-1252 cannot hold\n"
+              "line 3: text id 2 holds \"\xC5\x82\" (U+0142), which Windows-1252 cannot hold");
+}
+
 } // namespace

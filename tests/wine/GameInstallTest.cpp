@@ -220,7 +220,7 @@ TEST_F(GameInstallTest, FullInstallCopiesRegistersAndMakesTheShortcuts) {
     ASSERT_TRUE(installed);
     EXPECT_EQ(seen.screenshots, 2);
     EXPECT_EQ(seen.defaultPath, "C:\\Games\\Dark Tide\\");
-    EXPECT_EQ(seen.requiredBytes, required);
+    EXPECT_EQ(seen.requiredBytes, required + " " + translate(TEXT_BYTES_SUFFIX));
     ASSERT_EQ(seen.boxes.size(), 2u);
     EXPECT_EQ(seen.boxes[1].text, target);
 

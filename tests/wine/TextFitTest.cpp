@@ -58,7 +58,7 @@ const DialogTexts kDialogs[] = {
       {IDCANCEL, TEXT_QUIT_BUTTON}}},
     {"notice",
      IDD_NOTICE,
-     {{IDOK, TEXT_OPENGL_BUTTON},
+     {{IDOK, TEXT_WEB_SITE_BUTTON},
       {IDCANCEL, TEXT_QUIT_BUTTON},
       {IDC_NOTICE_TEXT, TEXT_NOTICE_1, TEXT_NOTICE_2}}},
     {"Insert CD", IDD_INSERT_CD, {}},

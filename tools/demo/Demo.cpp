@@ -108,10 +108,12 @@ bool install(const std::string& cd) {
     if (!answerIfAsked(launcher, TEXT_CREATE_DIRECTORY_CAPTION, IDYES, 3000)) {
         return false;
     }
-    // A small product copies in a blink: the progress window is caught only when it lingers.
-    if (HWND progress = driver::waitForWindow(launcher.info.dwProcessId, kDialogClass,
-                                              translate(TEXT_PROGRESS_INSTALLING), 2000)) {
-        shot(progress, "installing");
+    // The product's movies keep the progress window up long enough for its picture.
+    HWND progress = driver::waitForWindow(launcher.info.dwProcessId, kDialogClass,
+                                          translate(TEXT_PROGRESS_INSTALLING), 5000);
+    if (progress == nullptr || !shot(progress, "installing")) {
+        say("the progress window was not caught while it showed");
+        return false;
     }
     const DWORD code = waitForExit(launcher, kInstallWaitMs);
     say("The launcher closed after the install with exit code " + std::to_string(code) + ".");
