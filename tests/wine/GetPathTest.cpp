@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <knownfolders.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -231,13 +232,55 @@ TEST_F(GetPathTest, TypedFoldersMayUseTheCodePagesLetters) {
     }
 }
 
-// Drive roots and the system's and users' own folders, typed or browsed to, are refused.
+// The shell's folder with that id, or "" when it names none.
+std::string knownFolder(const KNOWNFOLDERID& id) {
+    PWSTR wide = nullptr;
+    char folder[MAX_PATH] = "";
+    if (SHGetKnownFolderPath(id, 0, nullptr, &wide) == S_OK) {
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, folder, MAX_PATH, nullptr, nullptr);
+    }
+    CoTaskMemFree(wide);
+    return folder;
+}
+
+// Drive roots, the system's and the shell's folders (empty ones too, which every other check
+// passes), anything below the Windows folder, and device names, in any spelling, are refused.
 TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
     const SystemFolders folders = systemFolders();
     ASSERT_FALSE(folders.profile.empty());
     const std::string profiles = folders.profile.substr(0, folders.profile.rfind('\\'));
-    const std::vector<std::string> typed = {"c:\\",         "C:\\games\\..", folders.windows,
-                                            folders.system, folders.profile, profiles};
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    const std::vector<std::string> typed = {
+        "c:\\",
+        "C:\\games\\..",
+        folders.windows,
+        folders.system,
+        folders.profile,
+        profiles,
+        knownFolder(FOLDERID_Downloads),
+        knownFolder(FOLDERID_SavedGames),
+        knownFolder(FOLDERID_Public),
+        shellFolder(CSIDL_FONTS),
+        folders.windows + "\\.\\FONTS.\\",
+        folders.windows + "\\temp",
+        folders.windows + "\\Dark Tide",
+        temp,
+        shellFolder(CSIDL_COMMON_TEMPLATES),
+        shellFolder(CSIDL_COMMON_STARTMENU),
+        shellFolder(CSIDL_COMMON_DOCUMENTS),
+        "C:\\Games\\CON",
+        "C:\\Games\\nul.txt",
+        "C:\\Games\\Aux\\Dark Tide",
+        "C:\\PRN",
+        "C:\\Games\\COM1",
+        "C:\\Games\\lpt9",
+        "C:\\Games\\COM\xB9",
+        "C:\\Games\\CON .txt",
+    };
+    for (const std::string& path : typed) {
+        ASSERT_FALSE(path.empty()) << "a folder the shell names is missing";
+    }
     const bool accepted = run("C:\\", [&](User& user) {
         // The initial drive root, taken as it stands.
         user.click(IDOK);
@@ -252,8 +295,53 @@ TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
     ASSERT_EQ(session.boxes.size(), typed.size() + 1);
     EXPECT_EQ(session.boxes[0].text, std::string(translate(TEXT_BAD_PATH_1)) + "\r\nC:\\\r\n" +
                                          translate(TEXT_UNUSABLE_DIRECTORY));
+    const std::string reason = std::string("\r\n") + translate(TEXT_UNUSABLE_DIRECTORY);
     for (std::size_t i = 0; i < session.boxes.size(); ++i) {
+        const std::string& text = session.boxes[i].text;
         EXPECT_EQ(session.boxes[i].caption, translate(TEXT_BAD_PATH_CAPTION)) << "box " << i;
+        EXPECT_TRUE(text.size() > reason.size() &&
+                    text.compare(text.size() - reason.size(), reason.size(), reason) == 0)
+            << (i > 0 ? typed[i - 1] : "C:\\") << ": " << text;
+    }
+}
+
+// However the player spells a folder, it is confirmed and taken in the one spelling that is
+// checked, shown and recorded, so that the installed uninstaller finds itself in the record.
+TEST_F(GetPathTest, EverySpellingOfAFolderIsConfirmedInItsOneSpelling) {
+    TempTree folders{"spellings", "C:\\"};
+    folders.makeFolder("Long Name Games\\Dark Tide");
+    const std::string longName = folders.path("Long Name Games");
+    char shortName[MAX_PATH] = "";
+    ASSERT_GT(GetShortPathNameA(longName.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_NE(longName, shortName) << "the system made no short name";
+    struct Case {
+        std::string typed;
+        std::string confirmed;
+    };
+    const Case cases[] = {
+        {"c:\\Games\\..\\DT", "C:\\DT\\"},
+        {"C:\\DT\\.", "C:\\DT\\"},
+        {"C:\\Games\\\\DT", "C:\\Games\\DT\\"},
+        {"C:\\DT.", "C:\\DT\\"},
+        {"C:\\DT ", "C:\\DT\\"},
+        {"C:\\DT. . \\", "C:\\DT\\"},
+        {"C:\\..\\DT", "C:\\DT\\"},
+        {std::string(shortName) + "\\Dark Tide", longName + "\\Dark Tide\\"},
+        {std::string(shortName) + "\\New\\..\\Next.", longName + "\\Next\\"},
+    };
+    const Case& taken = cases[std::size(cases) - 2];
+    const bool accepted = run("C:\\", [&](User& user) {
+        for (const Case& c : cases) {
+            user.typeAndAnswer(c.typed, translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
+        }
+        user.typeAndAnswer(taken.typed, translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(destination, taken.confirmed);
+    ASSERT_EQ(session.boxes.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(session.boxes[i].caption, translate(TEXT_CONFIRM_PATH_CAPTION)) << cases[i].typed;
+        EXPECT_EQ(session.boxes[i].text, cases[i].confirmed) << cases[i].typed;
     }
 }
 
