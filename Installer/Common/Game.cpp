@@ -41,8 +41,6 @@ constexpr const char* kGameProgram = "DarkTide.exe";
 // The record counts as an installation while this file is in the install directory.
 constexpr const char* kRecordCheckFile = "setup.exe";
 constexpr std::size_t kGamePathCapacity = 1024;
-constexpr const char* kSavedGamePatterns[] = {"*.wsg", "*.gsw"};
-constexpr const char* kGameWrittenPatterns[] = {"scores.sim", "apps.cfg", "*.dkt"};
 constexpr std::int32_t kWindowsDirectoryCapacity = 260;
 // Room for a shortcut's path: longer ones cannot be saved anyway.
 constexpr std::size_t kShortcutPathCapacity = 1024;

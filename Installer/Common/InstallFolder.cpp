@@ -256,9 +256,28 @@ bool isListedCopy(const char* folder, const char* relative, const ConfigParser& 
            isCopyOfSource(file, sourceFile);
 }
 
+template <std::size_t count>
+bool matchesAny(const char* name, const char* const (&patterns)[count]) {
+    for (const char* pattern : patterns) {
+        if (matchesPattern(name, pattern)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Saved games anywhere, scores and settings at the top: what an uninstall keeps for the player
+// belongs to the next installation.
+bool isWrittenByTheGame(const char* name, bool atTop) {
+    return matchesAny(name, kSavedGamePatterns) ||
+           (atTop && matchesAny(name, kGameWrittenPatterns));
+}
+
 // Whether every file below folder + relative (a path ending with a backslash, or "") is one the
-// script puts there, from its source; a link leads elsewhere and is nobody's to overwrite.
-bool holdsOnlyListedFiles(const char* folder, const char* relative, const ConfigParser& script) {
+// script puts there, from its source, or one the game writes; a link leads elsewhere and is
+// nobody's to overwrite.
+bool holdsOnlyTheGamesFilesBelow(const char* folder, const char* relative,
+                                 const ConfigParser& script) {
     char search[MAX_PATH];
     if (!joinWithin(search, sizeof search, folder, relative) ||
         !joinWithin(search, sizeof search, search, "*")) {
@@ -280,8 +299,9 @@ bool holdsOnlyListedFiles(const char* folder, const char* relative, const Config
         }
         const bool folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folderEntry ? !joinWithin(name, sizeof name, name, "\\") ||
-                              !holdsOnlyListedFiles(folder, name, script)
-                        : !isListedCopy(folder, name, script)) {
+                              !holdsOnlyTheGamesFilesBelow(folder, name, script)
+                        : !isWrittenByTheGame(entry.cFileName, relative[0] == '\0') &&
+                              !isListedCopy(folder, name, script)) {
             return false;
         }
     } while (FindNextFileA(listing.get(), &entry));
@@ -289,8 +309,9 @@ bool holdsOnlyListedFiles(const char* folder, const char* relative, const Config
 }
 
 // The install writes only into a folder that is not there yet, is empty, holds nothing but
-// the product's own files (an earlier or interrupted install), or holds an installation of the
-// game: never over a file of the player's.
+// the product's own files (an earlier or interrupted install) and what the game wrote (saved
+// games kept by an uninstall), or holds an installation of the game: never over a file of the
+// player's.
 bool holdsOnlyTheGamesFiles(const char* folder) {
     const DWORD attributes = GetFileAttributesA(folder);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
@@ -302,7 +323,7 @@ bool holdsOnlyTheGamesFiles(const char* folder) {
     if (joinWithin(scriptPath, sizeof scriptPath, RegGame::sourcePath(), kSizeScript)) {
         script.load(scriptPath, false, false);
     }
-    return holdsOnlyListedFiles(folder, "", script);
+    return holdsOnlyTheGamesFilesBelow(folder, "", script);
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 
 #include <cstddef>
 
+// What the game writes into its folder and an uninstall may leave there for the player: saved
+// games anywhere below it, scores and settings at its top.
+constexpr const char* kSavedGamePatterns[] = {"*.wsg", "*.gsw"};
+constexpr const char* kGameWrittenPatterns[] = {"scores.sim", "apps.cfg", "*.dkt"};
+
 // Whether the drive with that letter is there (of any type).
 bool driveExists(char letter);
 
@@ -23,7 +28,7 @@ bool canonicalFolderPath(const char* path, char* canonical, std::size_t capacity
 // folder the shell names.
 bool isInstallDirectoryAllowed(const char* path);
 // isInstallDirectoryAllowed, and the folder, when it is there, holds nothing of the player's:
-// it is empty, holds only files the product's size script installs, or holds an installation
-// of the game. Then its canonical spelling goes to canonical (which
+// it is empty, holds only files the product's size script installs and what the game writes,
+// or holds an installation of the game. Then its canonical spelling goes to canonical (which
 // may be path); otherwise the user is told why the path was refused.
 bool checkInstallDirectory(const char* path, char* canonical, std::size_t capacity);

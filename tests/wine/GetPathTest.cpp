@@ -347,8 +347,9 @@ TEST_F(GetPathTest, EverySpellingOfAFolderIsConfirmedInItsOneSpelling) {
 
 // An existing folder is taken only when nothing in it is the player's: empty, holding only
 // files the product's size script installs, each its source's content or the start of it (an
-// install cut short) or with its source gone (moved by it), or an installation of the game with
-// what the game wrote beside it.
+// install cut short) or with its source gone (moved by it), and what the game writes (saved
+// games anywhere, scores and settings at the top, as an uninstall keeps them), or an installation
+// of the game with what the game wrote beside it.
 TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
     TempTree folders{"folders", "C:\\"};
     folders.write("cd\\maximum.cfg", "setup.exe \"\"\r\nLauncher.exe \"\"\r\n"
@@ -391,6 +392,17 @@ TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
           {"pilot.wsg", mine}},
          true},
         {"Not There", {}, true},
+        {"Kept Saved Games",
+         {{"pilot.wsg", mine},
+          {"Campaign\\ACT2.GSW", mine},
+          {"Campaign\\Old\\act1.wsg", mine},
+          {"scores.sim", mine},
+          {"apps.cfg", mine},
+          {"pilot.dkt", mine}},
+         true},
+        {"Saved Games And A Letter", {{"pilot.wsg", mine}, {"letter.txt", mine}}, false},
+        {"Scores Below", {{"pilot.wsg", mine}, {"Campaign\\scores.sim", mine}}, false},
+        {"Look Alikes", {{"pilot.wsgold", mine}, {"notes.dktx", mine}}, false},
     };
     for (const Case& c : cases) {
         if (std::string(c.folder) != "Not There") {
