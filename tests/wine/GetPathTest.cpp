@@ -232,17 +232,6 @@ TEST_F(GetPathTest, TypedFoldersMayUseTheCodePagesLetters) {
     }
 }
 
-// The shell's folder with that id, or "" when it names none.
-std::string knownFolder(const KNOWNFOLDERID& id) {
-    PWSTR wide = nullptr;
-    char folder[MAX_PATH] = "";
-    if (SHGetKnownFolderPath(id, 0, nullptr, &wide) == S_OK) {
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, folder, MAX_PATH, nullptr, nullptr);
-    }
-    CoTaskMemFree(wide);
-    return folder;
-}
-
 // Drive roots, the system's and the shell's folders (empty ones too, which every other check
 // passes), anything below the Windows folder, and device names, in any spelling, are refused.
 TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
