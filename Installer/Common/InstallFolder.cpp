@@ -40,7 +40,7 @@ bool joinWithin(char* buffer, std::size_t capacity, const char* first, const cha
     return true;
 }
 
-// normal with the short names of its longest existing start made long ("C:\PROG~FBU\" for
+// normal with the short names of its longest existing start made long ("C:\PROG~FBU\" becomes
 // "C:\Program Files\"); what is not there yet stays as it is.
 bool withLongNames(const char* normal, char* canonical, std::size_t capacity) {
     char start[MAX_PATH];
@@ -130,7 +130,8 @@ bool isKnownFolder(const char* full, const KNOWNFOLDERID& id) {
     return named && sameFolder(full, folder);
 }
 
-// Empty, such a folder passes every other check, and its uninstall would take it away.
+// The shell's folders and the temporary one: empty, such a folder passes every other check, and
+// an uninstall would take it away.
 bool isShellFolder(const char* full) {
     for (int csidl = 0; csidl < kCsidlValues; ++csidl) {
         char folder[MAX_PATH];
