@@ -155,13 +155,8 @@ bool isAtOrBelowWindows(const char* full) {
     char windows[MAX_PATH];
     char folder[MAX_PATH];
     const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH || !canonicalFolderPath(windows, folder, sizeof folder)) {
-        return false;
-    }
-    const int folderLength = int(std::strlen(folder));
-    return int(std::strlen(full)) >= folderLength &&
-           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, full, folderLength, folder,
-                          folderLength) == CSTR_EQUAL;
+    return length > 0 && length < MAX_PATH && canonicalFolderPath(windows, folder, sizeof folder) &&
+           (lstrcmpiA(full, folder) == 0 || liesBelow(full, folder));
 }
 
 // The folder that holds the users' profiles, or any user's profile in it.
