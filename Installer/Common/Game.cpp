@@ -41,8 +41,6 @@ constexpr const char* kGameProgram = "DarkTide.exe";
 // The record counts as an installation while this file is in the install directory.
 constexpr const char* kRecordCheckFile = "setup.exe";
 constexpr std::size_t kGamePathCapacity = 1024;
-constexpr const char* kSavedGamePatterns[] = {"*.wsg", "*.gsw"};
-constexpr const char* kGameWrittenPatterns[] = {"scores.sim", "apps.cfg", "*.dkt"};
 constexpr std::int32_t kWindowsDirectoryCapacity = 260;
 // Room for a shortcut's path: longer ones cannot be saved anyway.
 constexpr std::size_t kShortcutPathCapacity = 1024;
@@ -205,21 +203,23 @@ void onInstallGameInit(HWND dialog) {
     HwndStack::push(dialog);
     setDialogTexts(dialog, TEXT_INSTALL_GAME_TITLE, kInstallGameTexts);
     Game::findDefaultInstallPath(installPath, kInstallPathCapacity);
+    // A proposal without a canonical spelling stays as it is, to be refused on Install.
+    canonicalFolderPath(installPath, installPath, kInstallPathCapacity);
     showSpaceFields(dialog);
     createDesktopIcon = false;
     CheckDlgButton(dialog, IDC_DESKTOP_ICON, BST_CHECKED);
     centerWindow(dialog);
 }
 
-// The drive must be there and the folder one of the game's own; a folder that is not yet there
-// must be wanted.
+// The drive must be there and the folder one of the game's own, taken in its canonical spelling;
+// a folder that is not yet there must be wanted.
 bool installPathAccepted() {
     const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(installPath[0])));
     if (!driveExists(drive)) {
         messageTextArgs(translate(TEXT_DRIVE_NOT_AVAILABLE_CAPTION), MB_OK, "%c:\\", drive);
         return false;
     }
-    if (!checkInstallDirectory(installPath)) {
+    if (!checkInstallDirectory(installPath, installPath, kInstallPathCapacity)) {
         return false;
     }
     return pathExists(installPath) ||

@@ -149,14 +149,16 @@ bool readTypedPath(HWND dialog, char* text) {
     return true;
 }
 
+// Typed or browsed to, the folder is confirmed and taken in its canonical spelling.
 void onOk(HWND dialog) {
     char text[kEditTextLimit + 2];
-    if (!readTypedPath(dialog, text) || !checkInstallDirectory(text)) {
+    char folder[kGetPathCapacity];
+    if (!readTypedPath(dialog, text) || !checkInstallDirectory(text, folder, sizeof folder)) {
         return;
     }
-    if (messageBox(text, translate(TEXT_CONFIRM_PATH_CAPTION), MB_YESNO | MB_ICONQUESTION) ==
+    if (messageBox(folder, translate(TEXT_CONFIRM_PATH_CAPTION), MB_YESNO | MB_ICONQUESTION) ==
         IDYES) {
-        setPath(acceptedPath, text);
+        setPath(acceptedPath, folder);
         closeDialog(dialog, IDOK);
     }
 }

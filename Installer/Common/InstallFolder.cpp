@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <knownfolders.h>
 #include <shlobj.h>
 
 #include <cctype>
@@ -27,47 +28,6 @@ bool isPathCharacter(char c) {
     return IsCharAlphaNumericA(c) || std::strchr(" .\\_~", c) != nullptr;
 }
 
-// The shell's folders that hold what belongs to the system or to its users.
-constexpr int kShellFolders[] = {
-    CSIDL_WINDOWS,
-    CSIDL_SYSTEM,
-    CSIDL_PROGRAM_FILES,
-    CSIDL_PROFILE,
-    CSIDL_DESKTOPDIRECTORY,
-    CSIDL_PERSONAL,
-    CSIDL_APPDATA,
-    CSIDL_LOCAL_APPDATA,
-    CSIDL_PROGRAMS,
-    CSIDL_STARTUP,
-    CSIDL_COMMON_DESKTOPDIRECTORY,
-    CSIDL_COMMON_DOCUMENTS,
-    CSIDL_COMMON_APPDATA,
-    CSIDL_COMMON_PROGRAMS,
-    CSIDL_COMMON_STARTUP,
-};
-
-// The folder as the system names it: "." and ".." resolved, short names made long, one
-// trailing backslash. False when it cannot be named in MAX_PATH characters.
-bool fullFolderName(const char* folder, char* full) {
-    char resolved[MAX_PATH];
-    const DWORD length = GetFullPathNameA(folder, MAX_PATH, resolved, nullptr);
-    if (length == 0 || length >= MAX_PATH) {
-        return false;
-    }
-    const DWORD longLength = GetLongPathNameA(resolved, full, MAX_PATH);
-    if (longLength == 0 || longLength >= MAX_PATH) {
-        std::memcpy(full, resolved, length + 1);
-    }
-    const std::size_t fullLength = std::strlen(full);
-    if (full[fullLength - 1] != '\\') {
-        if (fullLength + 1 >= MAX_PATH) {
-            return false;
-        }
-        std::memcpy(full + fullLength, "\\", 2);
-    }
-    return true;
-}
-
 // first followed by second, when it fits; buffer may be first.
 bool joinWithin(char* buffer, std::size_t capacity, const char* first, const char* second) {
     const std::size_t firstLength = std::strlen(first);
@@ -80,16 +40,109 @@ bool joinWithin(char* buffer, std::size_t capacity, const char* first, const cha
     return true;
 }
 
-bool sameFolder(const char* full, const char* other) {
-    char otherFull[MAX_PATH];
-    return fullFolderName(other, otherFull) && lstrcmpiA(full, otherFull) == 0;
+// normal with the short names of its longest existing start made long ("C:\PROG~FBU\" becomes
+// "C:\Program Files\"); what is not there yet stays as it is.
+bool withLongNames(const char* normal, char* canonical, std::size_t capacity) {
+    char start[MAX_PATH];
+    if (!joinWithin(start, sizeof start, normal, "")) {
+        return false;
+    }
+    for (;;) {
+        char longStart[MAX_PATH];
+        const DWORD length = GetLongPathNameA(start, longStart, MAX_PATH);
+        if (length >= MAX_PATH || (length > 0 && !isAbsoluteFolderPath(longStart))) {
+            return false;
+        }
+        if (length > 0) {
+            return joinWithin(canonical, capacity, longStart, normal + std::strlen(start));
+        }
+        if (isDriveRoot(start)) {
+            return joinWithin(canonical, capacity, normal, "");
+        }
+        cutToParent(start);
+    }
 }
 
+bool sameFolder(const char* full, const char* other) {
+    char otherFull[MAX_PATH];
+    return canonicalFolderPath(other, otherFull, sizeof otherFull) &&
+           lstrcmpiA(full, otherFull) == 0;
+}
+
+// CSIDL values take the low byte; the flags the rest. The shell answers only the ones it knows.
+constexpr int kCsidlValues = 0x100;
+
+// Folders of the shell's that have no CSIDL value.
+const KNOWNFOLDERID* const kKnownFolders[] = {
+    &FOLDERID_Downloads,
+    &FOLDERID_PublicDownloads,
+    &FOLDERID_SavedGames,
+    &FOLDERID_SavedSearches,
+    &FOLDERID_Links,
+    &FOLDERID_Contacts,
+    &FOLDERID_Public,
+    &FOLDERID_UserProfiles,
+    &FOLDERID_LocalAppDataLow,
+    &FOLDERID_QuickLaunch,
+    &FOLDERID_UserPinned,
+    &FOLDERID_ImplicitAppShortcuts,
+    &FOLDERID_GameTasks,
+    &FOLDERID_PublicGameTasks,
+    &FOLDERID_Libraries,
+    &FOLDERID_PublicLibraries,
+    &FOLDERID_Ringtones,
+    &FOLDERID_PublicRingtones,
+    &FOLDERID_UserProgramFiles,
+    &FOLDERID_UserProgramFilesCommon,
+    &FOLDERID_ProgramFilesX64,
+    &FOLDERID_ProgramFilesCommonX64,
+    &FOLDERID_SampleMusic,
+    &FOLDERID_SamplePictures,
+    &FOLDERID_SamplePlaylists,
+    &FOLDERID_SampleVideos,
+    &FOLDERID_Playlists,
+    &FOLDERID_PhotoAlbums,
+    &FOLDERID_OriginalImages,
+    &FOLDERID_DeviceMetadataStore,
+    &FOLDERID_Objects3D,
+    &FOLDERID_CameraRoll,
+    &FOLDERID_Screenshots,
+    &FOLDERID_SavedPictures,
+    &FOLDERID_SkyDrive,
+    &FOLDERID_AccountPictures,
+    &FOLDERID_PublicUserTiles,
+    &FOLDERID_RoamingTiles,
+    &FOLDERID_RoamedTileImages,
+    &FOLDERID_DevelopmentFiles,
+    &FOLDERID_RecordedCalls,
+    &FOLDERID_AppCaptures,
+};
+
+bool isKnownFolder(const char* full, const KNOWNFOLDERID& id) {
+    PWSTR wide = nullptr;
+    char folder[MAX_PATH];
+    BOOL lossy = FALSE;
+    const bool named = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &wide) == S_OK &&
+                       WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, folder, MAX_PATH,
+                                           nullptr, &lossy) > 0 &&
+                       !lossy;
+    CoTaskMemFree(wide);
+    return named && sameFolder(full, folder);
+}
+
+// The shell's folders and the temporary one: empty, such a folder passes every other check, and
+// an uninstall would take it away.
 bool isShellFolder(const char* full) {
-    for (int shellFolder : kShellFolders) {
+    for (int csidl = 0; csidl < kCsidlValues; ++csidl) {
         char folder[MAX_PATH];
-        if (SHGetFolderPathA(nullptr, shellFolder, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK &&
+        if (SHGetFolderPathA(nullptr, csidl | CSIDL_FLAG_DONT_VERIFY, nullptr, SHGFP_TYPE_CURRENT,
+                             folder) == S_OK &&
             sameFolder(full, folder)) {
+            return true;
+        }
+    }
+    for (const KNOWNFOLDERID* id : kKnownFolders) {
+        if (isKnownFolder(full, *id)) {
             return true;
         }
     }
@@ -98,12 +151,20 @@ bool isShellFolder(const char* full) {
     return tempLength > 0 && tempLength < MAX_PATH && sameFolder(full, temp);
 }
 
+bool isAtOrBelowWindows(const char* full) {
+    char windows[MAX_PATH];
+    char folder[MAX_PATH];
+    const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
+    return length > 0 && length < MAX_PATH && canonicalFolderPath(windows, folder, sizeof folder) &&
+           (lstrcmpiA(full, folder) == 0 || liesBelow(full, folder));
+}
+
 // The folder that holds the users' profiles, or any user's profile in it.
 bool isProfileFolder(const char* full) {
     char profile[MAX_PATH];
     char profiles[MAX_PATH];
     if (SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile) != S_OK ||
-        !fullFolderName(profile, profiles)) {
+        !canonicalFolderPath(profile, profiles, sizeof profiles)) {
         return false;
     }
     cutToParent(profiles);
@@ -111,6 +172,11 @@ bool isProfileFolder(const char* full) {
     std::memcpy(parent, full, std::strlen(full) + 1);
     cutToParent(parent);
     return lstrcmpiA(full, profiles) == 0 || lstrcmpiA(parent, profiles) == 0;
+}
+
+bool isAllowedCanonical(const char* full) {
+    return !isDriveRoot(full) && !isAtOrBelowWindows(full) && !isShellFolder(full) &&
+           !isProfileFolder(full);
 }
 
 void showUnusableDirectory(const char* path, TextId reason) {
@@ -186,9 +252,28 @@ bool isListedCopy(const char* folder, const char* relative, const ConfigParser& 
            isCopyOfSource(file, sourceFile);
 }
 
+template <std::size_t count>
+bool matchesAny(const char* name, const char* const (&patterns)[count]) {
+    for (const char* pattern : patterns) {
+        if (matchesPattern(name, pattern)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Saved games anywhere, scores and settings at the top: what an uninstall keeps for the player
+// belongs to the next installation.
+bool isWrittenByTheGame(const char* name, bool atTop) {
+    return matchesAny(name, kSavedGamePatterns) ||
+           (atTop && matchesAny(name, kGameWrittenPatterns));
+}
+
 // Whether every file below folder + relative (a path ending with a backslash, or "") is one the
-// script puts there, from its source; a link leads elsewhere and is nobody's to overwrite.
-bool holdsOnlyListedFiles(const char* folder, const char* relative, const ConfigParser& script) {
+// script puts there, from its source, or one the game writes; a link leads elsewhere and is
+// nobody's to overwrite.
+bool holdsOnlyTheGamesFilesBelow(const char* folder, const char* relative,
+                                 const ConfigParser& script) {
     char search[MAX_PATH];
     if (!joinWithin(search, sizeof search, folder, relative) ||
         !joinWithin(search, sizeof search, search, "*")) {
@@ -210,8 +295,9 @@ bool holdsOnlyListedFiles(const char* folder, const char* relative, const Config
         }
         const bool folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (folderEntry ? !joinWithin(name, sizeof name, name, "\\") ||
-                              !holdsOnlyListedFiles(folder, name, script)
-                        : !isListedCopy(folder, name, script)) {
+                              !holdsOnlyTheGamesFilesBelow(folder, name, script)
+                        : !isWrittenByTheGame(entry.cFileName, relative[0] == '\0') &&
+                              !isListedCopy(folder, name, script)) {
             return false;
         }
     } while (FindNextFileA(listing.get(), &entry));
@@ -219,8 +305,9 @@ bool holdsOnlyListedFiles(const char* folder, const char* relative, const Config
 }
 
 // The install writes only into a folder that is not there yet, is empty, holds nothing but
-// the product's own files (an earlier or interrupted install), or holds an installation of the
-// game: never over a file of the player's.
+// the product's own files (an earlier or interrupted install) and what the game wrote (saved
+// games kept by an uninstall), or holds an installation of the game: never over a file of the
+// player's.
 bool holdsOnlyTheGamesFiles(const char* folder) {
     const DWORD attributes = GetFileAttributesA(folder);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
@@ -232,7 +319,7 @@ bool holdsOnlyTheGamesFiles(const char* folder) {
     if (joinWithin(scriptPath, sizeof scriptPath, RegGame::sourcePath(), kSizeScript)) {
         script.load(scriptPath, false, false);
     }
-    return holdsOnlyListedFiles(folder, "", script);
+    return holdsOnlyTheGamesFilesBelow(folder, "", script);
 }
 
 } // namespace
@@ -249,24 +336,33 @@ bool followsCharacterRule(const char* text) {
     return true;
 }
 
-bool isInstallDirectoryAllowed(const char* path) {
-    char full[MAX_PATH];
-    // A path that only resolves to a root ("C:\..\") is as much a root as "C:\".
-    return isAbsoluteFolderPath(path) && !isDriveRoot(path) && fullFolderName(path, full) &&
-           isAbsoluteFolderPath(full) && !isDriveRoot(full) && !isShellFolder(full) &&
-           !isProfileFolder(full);
+bool canonicalFolderPath(const char* path, char* canonical, std::size_t capacity) {
+    char normal[MAX_PATH];
+    return normalFolderPath(path, normal, sizeof normal) && !hasDeviceName(normal) &&
+           withLongNames(normal, canonical, capacity);
 }
 
-bool checkInstallDirectory(const char* path) {
-    if (!isInstallDirectoryAllowed(path)) {
+bool isInstallDirectoryAllowed(const char* path) {
+    char full[MAX_PATH];
+    return isAbsoluteFolderPath(path) && canonicalFolderPath(path, full, sizeof full) &&
+           isAllowedCanonical(full);
+}
+
+bool checkInstallDirectory(const char* path, char* canonical, std::size_t capacity) {
+    char full[MAX_PATH];
+    if (!canonicalFolderPath(path, full, capacity < sizeof full ? capacity : sizeof full)) {
         showUnusableDirectory(path, TEXT_UNUSABLE_DIRECTORY);
         return false;
     }
-    if (!holdsOnlyTheGamesFiles(path)) {
-        showUnusableDirectory(path, TEXT_FOLDER_NOT_OURS);
+    if (!isAllowedCanonical(full)) {
+        showUnusableDirectory(full, TEXT_UNUSABLE_DIRECTORY);
         return false;
     }
-    return true;
+    if (!holdsOnlyTheGamesFiles(full)) {
+        showUnusableDirectory(full, TEXT_FOLDER_NOT_OURS);
+        return false;
+    }
+    return joinWithin(canonical, capacity, full, "");
 }
 
 bool driveExists(char letter) {

@@ -3,6 +3,13 @@
 // ask it.
 #pragma once
 
+#include <cstddef>
+
+// What the game writes into its folder and an uninstall may leave there for the player: saved
+// games anywhere below it, scores and settings at its top.
+constexpr const char* kSavedGamePatterns[] = {"*.wsg", "*.gsw"};
+constexpr const char* kGameWrittenPatterns[] = {"scores.sim", "apps.cfg", "*.dkt"};
+
 // Whether the drive with that letter is there (of any type).
 bool driveExists(char letter);
 
@@ -10,11 +17,18 @@ bool driveExists(char letter);
 // ANSI code page, spaces and ".\_~" only.
 bool followsCharacterRule(const char* text);
 
-// Whether path can be an install directory, a folder of the game's own that its uninstall may
-// empty and remove: absolute, on a drive, and neither a drive root nor the Windows or system
-// directory, a user's profile folder or one of the shell's folders.
+// The folder "X:\..." in the one spelling that is checked, shown and recorded: normalFolderPath's
+// (PathText), with no device name, and with the short names of its longest existing start made
+// long. canonical may be path; it is left alone when false.
+bool canonicalFolderPath(const char* path, char* canonical, std::size_t capacity);
+
+// Whether path ("X:\...\") can be an install directory, a folder of the game's own that its
+// uninstall may empty and remove: it has a canonical spelling, and that is neither a drive root,
+// the Windows folder or anything below it, the temporary folder, the users' profiles nor any
+// folder the shell names.
 bool isInstallDirectoryAllowed(const char* path);
 // isInstallDirectoryAllowed, and the folder, when it is there, holds nothing of the player's:
-// it is empty, holds only files the product's size script installs, or holds an installation
-// of the game. When either fails the user is told why the path was refused.
-bool checkInstallDirectory(const char* path);
+// it is empty, holds only files the product's size script installs and what the game writes,
+// or holds an installation of the game. Then its canonical spelling goes to canonical (which
+// may be path); otherwise the user is told why the path was refused.
+bool checkInstallDirectory(const char* path, char* canonical, std::size_t capacity);

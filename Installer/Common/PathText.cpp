@@ -52,7 +52,120 @@ bool sameLetter(char a, char b) {
            std::tolower(static_cast<unsigned char>(b));
 }
 
+std::size_t componentLength(const char* component) {
+    std::size_t length = 0;
+    while (component[length] != '\0' && !isSeparator(component[length])) {
+        ++length;
+    }
+    return length;
+}
+
+bool hasDrive(const char* path) {
+    return path != nullptr && std::isalpha(static_cast<unsigned char>(path[0])) != 0 &&
+           path[1] == ':' && isSeparator(path[2]);
+}
+
+bool isNameCharacter(char c) {
+    return static_cast<unsigned char>(c) >= 32 && std::strchr("<>:\"|?*", c) == nullptr;
+}
+
+// The name as Windows reads it: without the dots and spaces at its end; 0 when nothing is left
+// or it holds a character no name may hold.
+std::size_t keptLength(const char* name, std::size_t length) {
+    while (length > 0 && (name[length - 1] == '.' || name[length - 1] == ' ')) {
+        --length;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!isNameCharacter(name[i])) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+bool sameText(const char* name, std::size_t length, const char* text) {
+    if (std::strlen(text) != length) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!sameLetter(name[i], text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr const char* kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+constexpr const char* kNumberedDevices[] = {"COM", "LPT"};
+
+// Windows-1252's superscript one, two and three count as digits of a device name.
+bool isDeviceDigit(char c) {
+    return (c >= '0' && c <= '9') || c == '\xB9' || c == '\xB2' || c == '\xB3';
+}
+
+// The part before the first dot decides, without the spaces at its end: "nul.txt", "CON .x".
+bool namesDevice(const char* name, std::size_t length) {
+    std::size_t base = 0;
+    while (base < length && name[base] != '.') {
+        ++base;
+    }
+    while (base > 0 && name[base - 1] == ' ') {
+        --base;
+    }
+    for (const char* device : kDevices) {
+        if (sameText(name, base, device)) {
+            return true;
+        }
+    }
+    for (const char* device : kNumberedDevices) {
+        if (base == 4 && sameText(name, 3, device) && isDeviceDigit(name[3])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool normalFolderPath(const char* path, char* normal, std::size_t capacity) {
+    if (!hasDrive(path) || capacity < 4) {
+        return false;
+    }
+    const char root[] = {path[0], ':', '\\'};
+    std::memcpy(normal, root, sizeof root);
+    std::size_t used = sizeof root;
+    for (const char* name = path + 3; *name != '\0';) {
+        const std::size_t length = componentLength(name);
+        const char* const next = name + length + (name[length] != '\0' ? 1 : 0);
+        if (length == 2 && name[0] == '.' && name[1] == '.') {
+            normal[used] = '\0';
+            cutToParent(normal);
+            used = std::strlen(normal);
+        } else if (length > 0 && !(length == 1 && name[0] == '.')) {
+            const std::size_t kept = keptLength(name, length);
+            if (kept == 0 || used + kept + 2 > capacity) {
+                return false;
+            }
+            std::memcpy(normal + used, name, kept);
+            used += kept;
+            normal[used++] = '\\';
+        }
+        name = next;
+    }
+    normal[used] = '\0';
+    return true;
+}
+
+bool hasDeviceName(const char* path) {
+    for (const char* name = path; *name != '\0';) {
+        const std::size_t length = componentLength(name);
+        if (namesDevice(name, length)) {
+            return true;
+        }
+        name += length + (name[length] != '\0' ? 1 : 0);
+    }
+    return false;
+}
 
 bool staysInsideFolder(const char* relative) {
     if (isSeparator(relative[0]) || std::strchr(relative, ':') != nullptr) {
@@ -60,10 +173,7 @@ bool staysInsideFolder(const char* relative) {
     }
     const char* component = relative;
     while (*component != '\0') {
-        std::size_t length = 0;
-        while (component[length] != '\0' && !isSeparator(component[length])) {
-            ++length;
-        }
+        const std::size_t length = componentLength(component);
         if (isDotsOnly(component, length)) {
             return false;
         }

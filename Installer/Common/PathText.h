@@ -1,6 +1,8 @@
 // Rules for the shape of a Windows path held as text (no file system involved).
 #pragma once
 
+#include <cstddef>
+
 // "X:\...\": a drive letter, a colon, a backslash, and a backslash at the end; false for null.
 bool isAbsoluteFolderPath(const char* path);
 
@@ -9,6 +11,17 @@ bool isDriveRoot(const char* path);
 
 // "C:\A\B\" becomes "C:\A\"; a drive root stays as it is.
 void cutToParent(char* path);
+
+// The folder "X:\..." written the one way Windows reads it: "." and ".." resolved (never above
+// the root), "\\" and "/" made one backslash, the dots and spaces Windows drops from the end of a
+// name dropped, and one backslash at the end. False for any other form, a name that would be left
+// empty ("...", ". ."), a character no name may hold, or a result (or a name on the way to it,
+// before a ".." takes it back) that does not fit capacity.
+bool normalFolderPath(const char* path, char* normal, std::size_t capacity);
+
+// Whether a name in path is one Windows reads as a device: CON, PRN, AUX, NUL, COM0 to COM9,
+// LPT0 to LPT9 (also with the superscript digits), CONIN$ or CONOUT$, with any extension.
+bool hasDeviceName(const char* path);
 
 // A path relative to some folder that names nothing outside it: not absolute, no drive (no
 // colon at all), and no component of dots alone ("..", ".", "...", which Windows also reads as

@@ -5,12 +5,14 @@
 #include "FileXFer.h"
 #include "RegGame.h"
 #include "Scenario.h"
+#include "ShellFolders.h"
 #include "TempTree.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "TranslateTable.h"
 #include "resource.h"
 
+#include <knownfolders.h>
 #include <shlobj.h>
 
 #include <fstream>
@@ -63,8 +65,9 @@ std::uint64_t fillDrive(const std::string& root) {
 }
 
 // Waits for a message box of the process and answers it as a player who wants the game would
-// (Yes, else OK); false when none came within timeoutMs.
-bool answerNextBox(DWORD processId, std::vector<driver::MessageBoxSeen>& boxes, DWORD timeoutMs) {
+// (Yes, else OK; No to the box captioned declined); false when none came within timeoutMs.
+bool answerNextBox(DWORD processId, std::vector<driver::MessageBoxSeen>& boxes, DWORD timeoutMs,
+                   const std::string& declined = "") {
     driver::MessageBoxSeen seen;
     seen.window = driver::waitForMessageBox(processId, timeoutMs);
     if (seen.window == nullptr) {
@@ -73,7 +76,8 @@ bool answerNextBox(DWORD processId, std::vector<driver::MessageBoxSeen>& boxes, 
     seen.caption = driver::storedText(seen.window);
     seen.text = driver::storedText(GetDlgItem(seen.window, driver::kMessageBoxTextId));
     boxes.push_back(seen);
-    driver::clickControl(seen.window, GetDlgItem(seen.window, IDYES) != nullptr ? IDYES : IDOK);
+    const bool yesNo = GetDlgItem(seen.window, IDYES) != nullptr;
+    driver::clickControl(seen.window, !yesNo ? IDOK : seen.caption == declined ? IDNO : IDYES);
     driver::waitForWindowGone(seen.window);
     return true;
 }
@@ -130,8 +134,9 @@ struct Played {
 };
 
 // One run of the uninstaller played to its end: the temporary copy that does the work is the
-// process that shows the confirmation; every box is answered (Yes, else OK) until it ends, and
-// then the uninstaller started ends with the copy's outcome.
+// process that shows the confirmation; every box is answered (Yes, else OK; No to the box
+// captioned declined) until it ends, and then the uninstaller started ends with the copy's
+// outcome.
 struct Uninstalled {
     std::vector<driver::MessageBoxSeen> boxes;
     DWORD copyExitCode = STILL_ACTIVE;
@@ -147,7 +152,7 @@ struct Uninstalled {
     }
 };
 
-Uninstalled uninstall(const std::string& folder) {
+Uninstalled uninstall(const std::string& folder, const std::string& declined = "") {
     Uninstalled run;
     Program uninstaller;
     if (!uninstaller.start(folder + "uninstal.exe", "", folder)) {
@@ -165,7 +170,7 @@ Uninstalled uninstall(const std::string& folder) {
     const DWORD start = GetTickCount();
     while (WaitForSingleObject(copy, 0) == WAIT_TIMEOUT &&
            GetTickCount() - start < kInstallLimitMs) {
-        answerNextBox(copyId, run.boxes, 300);
+        answerNextBox(copyId, run.boxes, 300, declined);
     }
     if (!GetExitCodeProcess(copy, &run.copyExitCode) || run.copyExitCode == STILL_ACTIVE) {
         ADD_FAILURE() << "the uninstaller's copy never ended";
@@ -982,6 +987,157 @@ TEST_F(FaultScenario, ASourceListedTwiceIsInstalledOnceAndDeletedOnce) {
         EXPECT_FALSE(pathPresent(productFolder() + name)) << name << " stays at the source";
     }
     EXPECT_EQ(listTree(kOutside), otherGameBefore);
+}
+
+// However the player types the folder, the install goes into its one canonical spelling and
+// records that: the installed uninstaller finds itself in the record and removes everything, and
+// a ".." leaves no folder behind that it climbed out of.
+TEST_F(FaultScenario, EverySpellingOfAFolderInstallsIntoItAndItsUninstallerRemovesIt) {
+    const Listing cdBefore = listTree(kCd);
+    ASSERT_FALSE(cdBefore.empty()) << "run through with-fault-drives";
+    const std::string parent = "C:\\Long Name Games\\";
+    CreateDirectoryA(parent.c_str(), nullptr);
+    writeFile(parent + "keep.txt", "the player's");
+    char shortParent[MAX_PATH] = "";
+    ASSERT_GT(GetShortPathNameA(parent.c_str(), shortParent, MAX_PATH), 0u);
+    ASSERT_NE(parent, shortParent) << "the system made no short name";
+    removeTree("C:\\Games\\");
+    const struct {
+        std::string typed;
+        std::string folder;
+    } cases[] = {
+        {"C:\\Games\\..\\DT", "C:\\DT\\"},
+        {"C:\\DT\\.", "C:\\DT\\"},
+        {"C:\\Games\\\\DT", "C:\\Games\\DT\\"},
+        {"C:\\DT.", "C:\\DT\\"},
+        {"C:\\DT ", "C:\\DT\\"},
+        {std::string(shortParent) + "DT", parent + "DT\\"},
+    };
+    for (const auto& [typed, folder] : cases) {
+        Program launcher;
+        ASSERT_TRUE(launcher.start(std::string(kCd) + "setup.exe", "", kCd));
+        const Played played = install(launcher, typed);
+        EXPECT_EQ(played.exitCode, 0u) << typed << ": " << played.shown();
+        ASSERT_EQ(played.boxes.size(), 2u) << typed << ": " << played.shown();
+        EXPECT_EQ(played.boxes[0].caption, text(TEXT_CONFIRM_PATH_CAPTION)) << typed;
+        EXPECT_EQ(played.boxes[1].caption, text(TEXT_CREATE_DIRECTORY_CAPTION)) << typed;
+        for (const driver::MessageBoxSeen& box : played.boxes) {
+            EXPECT_EQ(box.text, folder) << typed;
+        }
+        RegGame::setDefaults();
+        ASSERT_TRUE(RegGame::load() && RegGame::isInstalled()) << typed;
+        EXPECT_STREQ(RegGame::installDir(), folder.c_str()) << typed;
+        EXPECT_TRUE(pathPresent(folder + "DarkTide.exe")) << typed;
+        EXPECT_EQ(pathPresent("C:\\Games"), folder == "C:\\Games\\DT\\") << typed;
+
+        const Uninstalled run = uninstall(folder);
+        EXPECT_EQ(run.exitCode, 0u) << typed;
+        EXPECT_FALSE(pathPresent(folder)) << typed;
+        EXPECT_FALSE(pathPresent("C:\\Games")) << typed;
+        EXPECT_EQ(readFile(parent + "keep.txt"), "the player's") << typed;
+        expectNotInstalled();
+        expectNothingLost(kCd, cdBefore);
+    }
+    removeTree(parent);
+}
+
+// Folders the shell names (the empty ones pass every other check, and the uninstall would take
+// them away), anything below the Windows folder and device names are refused in the table's
+// words; nothing is made and nothing in them changes.
+TEST_F(FaultScenario, TheShellsAndTheSystemsFoldersAndDeviceNamesAreRefused) {
+    removeTree("C:\\Games\\");
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    const std::string windows = windowsFolder("");
+    const struct {
+        std::string typed;
+        std::string shown;
+    } cases[] = {
+        {knownFolder(FOLDERID_Downloads), knownFolder(FOLDERID_Downloads)},
+        {knownFolder(FOLDERID_SavedGames), knownFolder(FOLDERID_SavedGames)},
+        {shellFolder(CSIDL_FONTS), shellFolder(CSIDL_FONTS)},
+        {windows + "temp", windows + "temp\\"},
+        {windows + "Dark Tide", windows + "Dark Tide\\"},
+        {temp, temp},
+        {shellFolder(CSIDL_COMMON_TEMPLATES), shellFolder(CSIDL_COMMON_TEMPLATES)},
+        {shellFolder(CSIDL_COMMON_STARTMENU) + "..\\Start Menu.",
+         shellFolder(CSIDL_COMMON_STARTMENU)},
+        {"C:\\Games\\CON", "C:\\Games\\CON\\"},
+        {"C:\\Games\\NUL.txt", "C:\\Games\\NUL.txt\\"},
+        {"C:\\Games\\aux\\Dark Tide", "C:\\Games\\aux\\Dark Tide\\"},
+        {"C:\\PRN", "C:\\PRN\\"},
+        {"C:\\Games\\COM1", "C:\\Games\\COM1\\"},
+        {"C:\\Games\\LPT9", "C:\\Games\\LPT9\\"},
+    };
+    for (const auto& [typed, shown] : cases) {
+        ASSERT_GT(shown.size(), 3u) << "a folder the shell names is missing";
+        const Listing before = listTree(shown);
+        const bool there = pathPresent(shown);
+        Program launcher;
+        startLauncher(launcher);
+        const Played played = install(launcher, typed);
+        EXPECT_NE(played.exitCode, STILL_ACTIVE) << typed;
+        // The refusal, then (the player giving up) that nothing was installed.
+        ASSERT_EQ(played.boxes.size(), 2u) << typed << ": " << played.shown();
+        EXPECT_EQ(played.boxes[0].caption, text(TEXT_BAD_PATH_CAPTION)) << typed;
+        EXPECT_EQ(played.boxes[0].text,
+                  text(TEXT_BAD_PATH_1) + "\r\n" + shown + "\r\n" + text(TEXT_UNUSABLE_DIRECTORY))
+            << typed;
+        EXPECT_EQ(played.boxes[1].caption, text(TEXT_INSTALL_NOT_STARTED_CAPTION)) << typed;
+        EXPECT_EQ(pathPresent(shown), there) << typed;
+        EXPECT_EQ(listTree(shown), before) << typed;
+        EXPECT_FALSE(pathPresent("C:\\Games")) << typed;
+        expectNotInstalled();
+        expectNothingLost();
+    }
+}
+
+// An uninstall that kept the player's saved games leaves them in the folder; the next install
+// is proposed that folder, takes it and leaves the saved games as they were.
+TEST_F(FaultScenario, SavedGamesKeptByAnUninstallStayThroughTheNextInstall) {
+    const Listing cdBefore = listTree(kCd);
+    const std::string folder = "C:\\Games\\Dark Tide\\";
+    {
+        Program launcher;
+        ASSERT_TRUE(launcher.start(std::string(kCd) + "setup.exe", "", kCd));
+        const Played played = install(launcher, folder);
+        ASSERT_EQ(played.exitCode, 0u) << played.shown();
+    }
+    CreateDirectoryA((folder + "Campaign").c_str(), nullptr);
+    const std::map<std::string, std::string> saved = {
+        {"pilot.wsg", "a saved game"},
+        {"Campaign\\act2.gsw", "a campaign's saved game"},
+    };
+    for (const auto& [name, content] : saved) {
+        writeFile(folder + name, content);
+    }
+    for (const char* written : {"scores.sim", "apps.cfg", "pilot.dkt"}) {
+        writeFile(folder + written, "what the game wrote");
+    }
+    const Uninstalled removal = uninstall(folder, text(TEXT_SAVED_GAMES_CAPTION));
+    EXPECT_EQ(removal.exitCode, 0u);
+    ASSERT_NE(removal.boxCaptioned(text(TEXT_SAVED_GAMES_CAPTION)), nullptr)
+        << "the saved games were not asked about";
+    const Listing kept = listTree(folder);
+    EXPECT_EQ(kept, (Listing{{"Campaign\\", 0},
+                             {"Campaign\\act2.gsw", saved.at("Campaign\\act2.gsw").size()},
+                             {"pilot.wsg", saved.at("pilot.wsg").size()}}));
+
+    Program again;
+    ASSERT_TRUE(again.start(std::string(kCd) + "setup.exe", "", kCd));
+    const Played played = install(again, "");
+    EXPECT_EQ(played.exitCode, 0u) << played.shown();
+    for (const driver::MessageBoxSeen& box : played.boxes) {
+        EXPECT_NE(box.caption, text(TEXT_BAD_PATH_CAPTION)) << played.shown();
+    }
+    RegGame::setDefaults();
+    ASSERT_TRUE(RegGame::load() && RegGame::isInstalled());
+    EXPECT_EQ(lstrcmpiA(RegGame::installDir(), folder.c_str()), 0) << RegGame::installDir();
+    EXPECT_TRUE(pathPresent(folder + "DarkTide.exe"));
+    for (const auto& [name, content] : saved) {
+        EXPECT_EQ(readFile(folder + name), content) << name;
+    }
+    expectNothingLost(kCd, cdBefore);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(PathText, AbsoluteFolderPathsAndDriveRoots) {
@@ -30,6 +32,114 @@ TEST(PathText, AbsoluteFolderPathsAndDriveRoots) {
         const char* shown = c.path != nullptr ? c.path : "(null)";
         EXPECT_EQ(isAbsoluteFolderPath(c.path), c.absoluteFolder) << shown;
         EXPECT_EQ(isDriveRoot(c.path), c.driveRoot) << shown;
+    }
+}
+
+// Every spelling Windows reads as one folder comes out as that folder's one spelling.
+TEST(PathText, FolderPathsTakeTheOneSpellingWindowsReads) {
+    struct Case {
+        const char* path;
+        const char* normal; // null: refused
+    };
+    // With its backslash and terminator the longest fills 260 bytes.
+    const std::string longest = "C:\\" + std::string(255, 'a');
+    const std::string longestNormal = longest + "\\";
+    const std::string tooLong = "C:\\" + std::string(256, 'a');
+    const Case cases[] = {
+        {"C:\\Games\\Dark Tide\\", "C:\\Games\\Dark Tide\\"},
+        {"C:\\Games\\Dark Tide", "C:\\Games\\Dark Tide\\"},
+        {"C:\\Games\\..\\DT", "C:\\DT\\"},
+        {"C:\\DT\\.", "C:\\DT\\"},
+        {"C:\\.\\DT\\.\\", "C:\\DT\\"},
+        {"C:\\Games\\\\DT", "C:\\Games\\DT\\"},
+        {"c:/Games//DT/", "c:\\Games\\DT\\"},
+        {"C:\\DT.", "C:\\DT\\"},
+        {"C:\\DT ", "C:\\DT\\"},
+        {"C:\\DT. .\\x..\\", "C:\\DT\\x\\"},
+        {"C:\\..\\..\\DT", "C:\\DT\\"},
+        {"C:\\Games\\..", "C:\\"},
+        {"C:\\", "C:\\"},
+        {"C:\\ DT", "C:\\ DT\\"},
+        {"C:\\.hidden\\a..b", "C:\\.hidden\\a..b\\"},
+        {"C:\\Spiele\\\xC4rger", "C:\\Spiele\\\xC4rger\\"},
+        {longest.c_str(), longestNormal.c_str()},
+        {tooLong.c_str(), nullptr},
+        {"C:\\a\\...\\b", nullptr},
+        {"C:\\a\\. .\\b", nullptr},
+        {"C:\\a\\.. \\b", nullptr},
+        {"C:\\ \\b", nullptr},
+        {"C:\\a:b", nullptr},
+        {"C:\\a?", nullptr},
+        {"C:\\a*", nullptr},
+        {"C:\\<a>", nullptr},
+        {"C:\\a|b", nullptr},
+        {"C:\\\"a\"", nullptr},
+        {"C:\\a\tb", nullptr},
+        {"C:DT", nullptr},
+        {"DT\\x", nullptr},
+        {"\\\\server\\share\\", nullptr},
+        {"1:\\DT", nullptr},
+        {"", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* shown = c.path != nullptr ? c.path : "(null)";
+        char normal[260] = "untouched";
+        const bool made = normalFolderPath(c.path, normal, sizeof normal);
+        EXPECT_EQ(made, c.normal != nullptr) << shown << " -> " << normal;
+        if (made && c.normal != nullptr) {
+            EXPECT_STREQ(normal, c.normal) << shown;
+        }
+    }
+}
+
+// The result and its terminator fit the buffer exactly, or the path is refused.
+TEST(PathText, NormalFolderPathsStayWithinTheirBuffer) {
+    for (std::size_t capacity = 0; capacity <= 12; ++capacity) {
+        std::string buffer(capacity + 8, '#');
+        const bool made = normalFolderPath("C:/DT\\.\\x.", buffer.data(), capacity);
+        // "C:\DT\x\" and its terminator: 9 bytes.
+        EXPECT_EQ(made, capacity >= 9) << capacity;
+        EXPECT_EQ(buffer.substr(capacity), std::string(8, '#')) << capacity;
+    }
+}
+
+TEST(PathText, DeviceNamesAreFoundInAnyComponent) {
+    struct Case {
+        const char* path;
+        bool device;
+    };
+    const Case cases[] = {
+        {"C:\\Games\\CON\\", true},
+        {"C:\\Games\\con", true},
+        {"C:\\NUL\\Games\\", true},
+        {"C:\\Games\\nul.txt\\", true},
+        {"C:\\Games\\CON .txt\\", true},
+        {"C:\\Games\\Aux\\", true},
+        {"C:\\Games\\prn.a.b\\", true},
+        {"C:\\Games\\COM1\\", true},
+        {"C:\\Games\\com9\\", true},
+        {"C:\\Games\\COM0\\", true},
+        {"C:\\Games\\LPT1\\", true},
+        {"C:\\Games\\lpt9.log\\", true},
+        {"C:\\Games\\COM\xB9\\", true},
+        {"C:\\Games\\LPT\xB3\\", true},
+        {"C:\\Games\\CONIN$\\", true},
+        {"C:\\Games\\conout$\\", true},
+        {"C:\\Games\\Dark Tide\\", false},
+        {"C:\\Games\\CONSOLE\\", false},
+        {"C:\\Games\\icon\\", false},
+        {"C:\\Games\\NUL_\\", false},
+        {"C:\\Games\\COM10\\", false},
+        {"C:\\Games\\COM\\", false},
+        {"C:\\Games\\LPTX\\", false},
+        {"C:\\Games\\COM\xB4\\", false},
+        {"C:\\Games\\.con\\", false},
+        {"C:\\", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hasDeviceName(c.path), c.device) << c.path;
     }
 }
 

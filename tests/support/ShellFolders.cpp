@@ -38,6 +38,16 @@ std::string shellFolder(int csidl) {
     return std::string(path) + "\\";
 }
 
+std::string knownFolder(const KNOWNFOLDERID& id) {
+    PWSTR wide = nullptr;
+    char path[MAX_PATH];
+    const bool named =
+        SHGetKnownFolderPath(id, 0, nullptr, &wide) == S_OK &&
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, path, MAX_PATH, nullptr, nullptr) > 0;
+    CoTaskMemFree(wide);
+    return named ? std::string(path) + "\\" : "";
+}
+
 std::string windowsFolder(const char* sub) {
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, MAX_PATH);

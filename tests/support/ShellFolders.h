@@ -3,10 +3,14 @@
 #pragma once
 #include <windows.h>
 
+#include <shtypes.h>
+
 #include <string>
 
 // The shell's folder for csidl with a trailing backslash, or "" when it names none.
 std::string shellFolder(int csidl);
+// The same for one of the shell's known folders, which include the ones without a csidl.
+std::string knownFolder(const KNOWNFOLDERID& id);
 // The Windows directory, a backslash and sub.
 std::string windowsFolder(const char* sub);
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <knownfolders.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -231,13 +232,44 @@ TEST_F(GetPathTest, TypedFoldersMayUseTheCodePagesLetters) {
     }
 }
 
-// Drive roots and the system's and users' own folders, typed or browsed to, are refused.
+// Drive roots, the system's and the shell's folders (empty ones too, which every other check
+// passes), anything below the Windows folder, and device names, in any spelling, are refused.
 TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
     const SystemFolders folders = systemFolders();
     ASSERT_FALSE(folders.profile.empty());
     const std::string profiles = folders.profile.substr(0, folders.profile.rfind('\\'));
-    const std::vector<std::string> typed = {"c:\\",         "C:\\games\\..", folders.windows,
-                                            folders.system, folders.profile, profiles};
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    const std::vector<std::string> typed = {
+        "c:\\",
+        "C:\\games\\..",
+        folders.windows,
+        folders.system,
+        folders.profile,
+        profiles,
+        knownFolder(FOLDERID_Downloads),
+        knownFolder(FOLDERID_SavedGames),
+        knownFolder(FOLDERID_Public),
+        shellFolder(CSIDL_FONTS),
+        folders.windows + "\\.\\FONTS.\\",
+        folders.windows + "\\temp",
+        folders.windows + "\\Dark Tide",
+        temp,
+        shellFolder(CSIDL_COMMON_TEMPLATES),
+        shellFolder(CSIDL_COMMON_STARTMENU),
+        shellFolder(CSIDL_COMMON_DOCUMENTS),
+        "C:\\Games\\CON",
+        "C:\\Games\\nul.txt",
+        "C:\\Games\\Aux\\Dark Tide",
+        "C:\\PRN",
+        "C:\\Games\\COM1",
+        "C:\\Games\\lpt9",
+        "C:\\Games\\COM\xB9",
+        "C:\\Games\\CON .txt",
+    };
+    for (const std::string& path : typed) {
+        ASSERT_FALSE(path.empty()) << "a folder the shell names is missing";
+    }
     const bool accepted = run("C:\\", [&](User& user) {
         // The initial drive root, taken as it stands.
         user.click(IDOK);
@@ -252,15 +284,61 @@ TEST_F(GetPathTest, NoFolderOfItsOwnIsRefused) {
     ASSERT_EQ(session.boxes.size(), typed.size() + 1);
     EXPECT_EQ(session.boxes[0].text, std::string(translate(TEXT_BAD_PATH_1)) + "\r\nC:\\\r\n" +
                                          translate(TEXT_UNUSABLE_DIRECTORY));
+    const std::string reason = std::string("\r\n") + translate(TEXT_UNUSABLE_DIRECTORY);
     for (std::size_t i = 0; i < session.boxes.size(); ++i) {
+        const std::string& text = session.boxes[i].text;
         EXPECT_EQ(session.boxes[i].caption, translate(TEXT_BAD_PATH_CAPTION)) << "box " << i;
+        EXPECT_TRUE(text.size() > reason.size() &&
+                    text.compare(text.size() - reason.size(), reason.size(), reason) == 0)
+            << (i > 0 ? typed[i - 1] : "C:\\") << ": " << text;
+    }
+}
+
+// However the player spells a folder, it is confirmed and taken in the one spelling that is
+// checked, shown and recorded, so that the installed uninstaller finds itself in the record.
+TEST_F(GetPathTest, EverySpellingOfAFolderIsConfirmedInItsOneSpelling) {
+    TempTree folders{"spellings", "C:\\"};
+    folders.makeFolder("Long Name Games\\Dark Tide");
+    const std::string longName = folders.path("Long Name Games");
+    char shortName[MAX_PATH] = "";
+    ASSERT_GT(GetShortPathNameA(longName.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_NE(longName, shortName) << "the system made no short name";
+    struct Case {
+        std::string typed;
+        std::string confirmed;
+    };
+    const Case cases[] = {
+        {"c:\\Games\\..\\DT", "C:\\DT\\"},
+        {"C:\\DT\\.", "C:\\DT\\"},
+        {"C:\\Games\\\\DT", "C:\\Games\\DT\\"},
+        {"C:\\DT.", "C:\\DT\\"},
+        {"C:\\DT ", "C:\\DT\\"},
+        {"C:\\DT. . \\", "C:\\DT\\"},
+        {"C:\\..\\DT", "C:\\DT\\"},
+        {std::string(shortName) + "\\Dark Tide", longName + "\\Dark Tide\\"},
+        {std::string(shortName) + "\\New\\..\\Next.", longName + "\\Next\\"},
+    };
+    const Case& taken = cases[std::size(cases) - 2];
+    const bool accepted = run("C:\\", [&](User& user) {
+        for (const Case& c : cases) {
+            user.typeAndAnswer(c.typed, translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
+        }
+        user.typeAndAnswer(taken.typed, translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(destination, taken.confirmed);
+    ASSERT_EQ(session.boxes.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(session.boxes[i].caption, translate(TEXT_CONFIRM_PATH_CAPTION)) << cases[i].typed;
+        EXPECT_EQ(session.boxes[i].text, cases[i].confirmed) << cases[i].typed;
     }
 }
 
 // An existing folder is taken only when nothing in it is the player's: empty, holding only
 // files the product's size script installs, each its source's content or the start of it (an
-// install cut short) or with its source gone (moved by it), or an installation of the game with
-// what the game wrote beside it.
+// install cut short) or with its source gone (moved by it), and what the game writes (saved
+// games anywhere, scores and settings at the top, as an uninstall keeps them), or an installation
+// of the game with what the game wrote beside it.
 TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
     TempTree folders{"folders", "C:\\"};
     folders.write("cd\\maximum.cfg", "setup.exe \"\"\r\nLauncher.exe \"\"\r\n"
@@ -303,6 +381,17 @@ TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
           {"pilot.wsg", mine}},
          true},
         {"Not There", {}, true},
+        {"Kept Saved Games",
+         {{"pilot.wsg", mine},
+          {"Campaign\\ACT2.GSW", mine},
+          {"Campaign\\Old\\act1.wsg", mine},
+          {"scores.sim", mine},
+          {"apps.cfg", mine},
+          {"pilot.dkt", mine}},
+         true},
+        {"Saved Games And A Letter", {{"pilot.wsg", mine}, {"letter.txt", mine}}, false},
+        {"Scores Below", {{"pilot.wsg", mine}, {"Campaign\\scores.sim", mine}}, false},
+        {"Look Alikes", {{"pilot.wsgold", mine}, {"notes.dktx", mine}}, false},
     };
     for (const Case& c : cases) {
         if (std::string(c.folder) != "Not There") {
