@@ -19,3 +19,9 @@ void enableItem(HWND dialog, int item, bool enabled) {
         EnableWindow(control, enabled);
     }
 }
+
+void focusItem(HWND dialog, int item) {
+    if (HWND control = GetDlgItem(dialog, item)) {
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    }
+}

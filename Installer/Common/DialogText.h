@@ -23,3 +23,6 @@ void setDialogTexts(HWND dialog, TextId caption, const ItemText (&texts)[Count])
 
 // Nothing when the dialog has no such item.
 void enableItem(HWND dialog, int item, bool enabled);
+// Moves the keyboard focus to the item the way Tab would, so that the default button's frame
+// goes with it; nothing when the dialog has no such item.
+void focusItem(HWND dialog, int item);

@@ -209,6 +209,7 @@ void onInstallGameInit(HWND dialog) {
     createDesktopIcon = false;
     CheckDlgButton(dialog, IDC_DESKTOP_ICON, BST_CHECKED);
     centerWindow(dialog);
+    focusItem(dialog, IDC_INSTALL);
 }
 
 // The drive must be there and the folder one of the game's own, taken in its canonical spelling;
@@ -264,7 +265,7 @@ INT_PTR CALLBACK installGameProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_INITDIALOG:
         onInstallGameInit(dialog);
-        return TRUE;
+        return FALSE;
     case WM_COMMAND:
         onInstallGameCommand(dialog, LOWORD(wParam));
         return TRUE;

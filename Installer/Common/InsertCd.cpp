@@ -91,7 +91,7 @@ INT_PTR CALLBACK insertCdDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_COMMAND:
         return onCommand(dialog, LOWORD(wParam));
     case WM_PAINT:
-        return paintAndTakeFocus(dialog);
+        return paintDialog(dialog);
     case WM_ACTIVATE:
         return repaintWhenActivated(dialog, wParam, reinterpret_cast<HWND>(lParam));
     case WM_QUERYNEWPALETTE:

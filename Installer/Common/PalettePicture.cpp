@@ -99,11 +99,10 @@ LRESULT pictureWindowMessage(PalettePicture* picture, HWND window, UINT message,
     return 1;
 }
 
-INT_PTR paintAndTakeFocus(HWND dialog) {
+INT_PTR paintDialog(HWND dialog) {
     PAINTSTRUCT paint;
     BeginPaint(dialog, &paint);
     EndPaint(dialog, &paint);
-    SetFocus(dialog);
     return TRUE;
 }
 

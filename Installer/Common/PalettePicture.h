@@ -37,7 +37,8 @@ LRESULT pictureWindowMessage(PalettePicture* picture, HWND window, UINT message,
                              LPARAM lParam);
 
 // Message handlers of a dialog showing count pictures.
-INT_PTR paintAndTakeFocus(HWND dialog);
+// The dialog's own surface has nothing to draw; the focus stays where the player put it.
+INT_PTR paintDialog(HWND dialog);
 INT_PTR repaintWhenActivated(HWND dialog, WPARAM state, HWND previous);
 INT_PTR repaintForNewPalette(HWND dialog, PalettePicture* pictures, std::size_t count);
 INT_PTR realizeAfterPaletteChange(HWND dialog, HWND changer, const PalettePicture* pictures,

@@ -159,9 +159,8 @@ void Launcher::refreshButtons() {
         installedOnly = true;
     }
     setItemText(mainWindowHandle, IDC_INSTALL_PLAY, label);
-    if (!installedOnly && GetFocus() == GetDlgItem(mainWindowHandle, IDC_UNINSTALL)) {
-        SetFocus(GetDlgItem(mainWindowHandle, IDC_INSTALL_PLAY));
-    }
+    // Back from any command the player is where a player starts: on Install or Play.
+    focusItem(mainWindowHandle, IDC_INSTALL_PLAY);
     enableItem(mainWindowHandle, IDC_UNINSTALL, installedOnly);
     enableItem(mainWindowHandle, IDC_SELECT_VIDEO, installedOnly);
     if (!pathExists(kDirectXSetup)) {
@@ -174,7 +173,7 @@ INT_PTR CALLBACK Launcher::mainDialogProc(HWND dialog, UINT message, WPARAM wPar
     case WM_INITDIALOG:
         return onInitDialog(dialog);
     case WM_PAINT:
-        return paintAndTakeFocus(dialog);
+        return paintDialog(dialog);
     case WM_ACTIVATE:
         return repaintWhenActivated(dialog, wParam, reinterpret_cast<HWND>(lParam));
     case WM_QUERYNEWPALETTE:
@@ -192,6 +191,8 @@ INT_PTR CALLBACK Launcher::mainDialogProc(HWND dialog, UINT message, WPARAM wPar
 INT_PTR Launcher::onInitDialog(HWND dialog) {
     mainWindowHandle = dialog;
     initMainWindow();
+    // On Install or Play once the window shows; the dialog manager is not to move it.
+    focusItem(dialog, IDC_INSTALL_PLAY);
     return FALSE;
 }
 
@@ -209,6 +210,8 @@ bool Launcher::runCommand(HWND dialog, int command) {
     case IDC_UNINSTALL:
         requestUninstall();
         return true;
+    case IDOK:
+        return runDefaultCommand(dialog);
     case IDCANCEL:
         close();
         EndDialog(dialog, 0);
@@ -221,6 +224,8 @@ bool Launcher::runCommand(HWND dialog, int command) {
         return true;
     case IDC_SELECT_VIDEO:
         Video::run();
+        // Back where a player goes next, the frame of the default button with the focus.
+        focusItem(dialog, IDC_INSTALL_PLAY);
         return true;
     case IDC_CALIBRATE_JOYSTICK:
         calibrateJoystick();
@@ -247,6 +252,13 @@ void Launcher::install() {
         }
     }
     refreshButtons();
+}
+
+// Enter with the focus on no button: the default button's command.
+bool Launcher::runDefaultCommand(HWND dialog) {
+    const LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(defaultId) == DC_HASDEFID && LOWORD(defaultId) != IDOK &&
+           runCommand(dialog, LOWORD(defaultId));
 }
 
 void Launcher::play() {

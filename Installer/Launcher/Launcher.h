@@ -18,6 +18,7 @@ public:
 
     // The command table of the main window; false for an id it does not know.
     static bool runCommand(HWND dialog, int command);
+    static bool runDefaultCommand(HWND dialog);
 
     static void install();
     static void play();

@@ -265,6 +265,64 @@ TEST_F(LauncherScenario, WithoutTheTextTableTheCancelledCdPromptEndsTheLauncher)
     EXPECT_EQ(launcher.waitForExit(), 0u) << "the launcher went on after the prompt";
 }
 
+// The control that has the keyboard focus in window's thread.
+HWND focusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
+                                                                              : nullptr;
+}
+
+// Enter as the dialog manager gets it from the keyboard, on whatever has the focus.
+void pressEnter(HWND window) {
+    HWND focused = focusOf(window);
+    PostMessageA(focused != nullptr ? focused : window, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+// A player who never touches the mouse: the focus starts on Install or Play, comes back there
+// after the Video Card window, and Enter presses it.
+TEST_F(LauncherScenario, EnterPressesInstallOrPlayWhereTheFocusStartsAndReturns) {
+    {
+        Program launcher;
+        HWND window = startWithMainWindow(launcher);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(driver::waitForIdle(window));
+        EXPECT_EQ(focusOf(window), GetDlgItem(window, IDC_INSTALL_PLAY));
+        pressEnter(window);
+        HWND installGame = driver::waitForWindow(launcher.id(), driver::kDialogClass,
+                                                 text(TEXT_INSTALL_GAME_TITLE).c_str());
+        ASSERT_NE(installGame, nullptr) << "Enter did not press Install";
+        ASSERT_TRUE(driver::waitForIdle(installGame));
+        EXPECT_EQ(focusOf(installGame), GetDlgItem(installGame, IDC_INSTALL));
+        PostMessageA(focusOf(installGame), WM_KEYDOWN, VK_ESCAPE, 0);
+        driver::MessageBoxSeen notStarted;
+        EXPECT_TRUE(driver::answerMessageBox(
+            launcher.id(), text(TEXT_INSTALL_NOT_STARTED_CAPTION).c_str(), IDOK, notStarted));
+        EXPECT_EQ(launcher.waitForExit(), 0u);
+    }
+    const std::string installed = scratchFolder();
+    recordInstallation(installed, {"DarkTide.exe", "gl_6.dll"});
+    Program launcher;
+    HWND window = startWithMainWindow(launcher);
+    ASSERT_NE(window, nullptr);
+    driver::clickControl(window, IDC_SELECT_VIDEO);
+    HWND video =
+        driver::waitForWindow(launcher.id(), driver::kDialogClass, text(TEXT_VIDEO_TITLE).c_str());
+    ASSERT_NE(video, nullptr) << "no Video Card Selection dialog";
+    driver::clickControl(video, IDCANCEL);
+    ASSERT_TRUE(driver::waitForWindowGone(video));
+    ASSERT_TRUE(driver::waitForIdle(window));
+    EXPECT_EQ(focusOf(window), GetDlgItem(window, IDC_INSTALL_PLAY));
+    EXPECT_EQ(LOWORD(SendMessageA(window, DM_GETDEFID, 0, 0)), IDC_INSTALL_PLAY);
+    pressEnter(window);
+    HWND game = gameWindowOf();
+    ASSERT_NE(game, nullptr) << "Enter did not press Play";
+    ASSERT_TRUE(driver::waitForWindowGone(game)) << driver::missedEvent();
+    ASSERT_TRUE(driver::waitForWindowVisible(window)) << driver::missedEvent();
+    driver::clickControl(window, IDCANCEL);
+    EXPECT_EQ(launcher.waitForExit(), 0u);
+}
+
 TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
     const std::string installed = scratchFolder();
     recordInstallation(installed, {"gl_6.dll"});

@@ -233,9 +233,9 @@ TEST_F(LauncherWindowTest, APaletteRequestRepaintsTheWholeWindowWithErasing) {
         MessageCounter counter(main);
         MessageCounter::reset();
         SendMessageA(main, WM_QUERYNEWPALETTE, 0, 0);
-        // The paint comes later, from the window's own message loop; it ends by taking the focus.
+        // The paint comes later, from the window's own message loop; the focus stays on Quit.
         EXPECT_TRUE(MessageCounter::waitFor(WM_PAINT));
-        EXPECT_TRUE(MessageCounter::waitFor(WM_SETFOCUS)) << "painting gives the window the focus";
+        EXPECT_EQ(MessageCounter::of(WM_SETFOCUS), 0) << "painting took the focus";
         EXPECT_GE(MessageCounter::of(WM_ERASEBKGND), 1);
     });
 }
@@ -263,8 +263,7 @@ TEST_F(LauncherWindowTest, ActivationFromAnotherWindowRepaintsAtOnceWithoutErasi
                          reinterpret_cast<LPARAM>(windows.at(c.from)));
             EXPECT_EQ(MessageCounter::of(WM_PAINT), c.paints);
             EXPECT_EQ(MessageCounter::of(WM_ERASEBKGND), 0);
-            EXPECT_EQ(MessageCounter::of(WM_SETFOCUS), c.paints)
-                << "painting gives the window the focus";
+            EXPECT_EQ(MessageCounter::of(WM_SETFOCUS), 0) << "painting took the focus";
         }
     });
 }

@@ -237,6 +237,61 @@ TEST_P(TextFitTest, EveryTextFitsItsControlInEveryDialog) {
     }
 }
 
+// The labels of the buttons and check boxes a window shows at once; the main window's first
+// button says Install or Play.
+struct KeyedWindow {
+    const char* name;
+    std::vector<TextId> labels;
+};
+
+const KeyedWindow kKeyedWindows[] = {
+    {"main window, not installed",
+     {TEXT_INSTALL, TEXT_UNINSTALL_BUTTON, TEXT_README_BUTTON, TEXT_JOYSTICK_BUTTON,
+      TEXT_OPENGL_BUTTON, TEXT_DIRECTX_BUTTON, TEXT_VIDEO_BUTTON, TEXT_QUIT_BUTTON,
+      TEXT_MANUAL_BUTTON}},
+    {"main window, installed",
+     {TEXT_PLAY, TEXT_UNINSTALL_BUTTON, TEXT_README_BUTTON, TEXT_JOYSTICK_BUTTON,
+      TEXT_OPENGL_BUTTON, TEXT_DIRECTX_BUTTON, TEXT_VIDEO_BUTTON, TEXT_QUIT_BUTTON,
+      TEXT_MANUAL_BUTTON}},
+    {"DirectX notice", {TEXT_WEB_SITE_BUTTON, TEXT_QUIT_BUTTON}},
+    {"Install Game",
+     {TEXT_DESKTOP_ICON, TEXT_INSTALL_BUTTON, TEXT_CHANGE_DIRECTORY_BUTTON, TEXT_CANCEL_BUTTON}},
+    {"Change the Install Directory", {TEXT_CHANGE_DIRECTORY_OK, TEXT_CHANGE_DIRECTORY_CANCEL}},
+    {"Select Video Card", {TEXT_VIDEO_OK, TEXT_VIDEO_CANCEL}},
+};
+
+// The letter after the label's one ampersand, in upper case; 0 when the label has none, more
+// than one, or nothing a key could press after it.
+char mnemonicOf(const std::string& label) {
+    const std::size_t at = label.find('&');
+    if (at == std::string::npos || at + 1 >= label.size() || label[at + 1] == ' ' ||
+        label.find('&', at + 1) != std::string::npos) {
+        return 0;
+    }
+    char letter[2] = {label[at + 1], '\0'};
+    CharUpperA(letter);
+    return letter[0];
+}
+
+// Every button and check box can be pressed from the keyboard: each has one mnemonic, and no
+// two in a window share one.
+TEST_P(TextFitTest, EveryButtonHasAMnemonicOfItsOwnInItsWindow) {
+    const char* language = GetParam().language;
+    for (const KeyedWindow& window : kKeyedWindows) {
+        std::string taken;
+        for (TextId id : window.labels) {
+            const std::string label = translate(id);
+            const char mnemonic = mnemonicOf(label);
+            EXPECT_NE(mnemonic, 0) << language << ", " << window.name << ", text " << id << " \""
+                                   << label << "\" has no single mnemonic";
+            EXPECT_EQ(taken.find(mnemonic), std::string::npos)
+                << language << ", " << window.name << ", text " << id << " \"" << label
+                << "\": its mnemonic is taken in the window";
+            taken += mnemonic;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextFitTest, ::testing::ValuesIn(kLanguageTables),
                          [](const ::testing::TestParamInfo<LanguageTable>& info) {
                              return std::string(info.param.language);
