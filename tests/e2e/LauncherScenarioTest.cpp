@@ -5,6 +5,7 @@
 #include "Scenario.h"
 #include "StoredValues.h"
 #include "TextIds.h"
+#include "Translate.h"
 #include "Version.h"
 #include "resource.h"
 
@@ -265,6 +266,12 @@ TEST_F(LauncherScenario, WithoutTheTextTableTheCancelledCdPromptEndsTheLauncher)
     EXPECT_EQ(launcher.waitForExit(), 0u) << "the launcher went on after the prompt";
 }
 
+// Select Video Card pressed in the main window; the window it opens, or null.
+HWND openVideoCardWindow(const Program& launcher, HWND main) {
+    driver::clickControl(main, IDC_SELECT_VIDEO);
+    return driver::waitForWindow(launcher.id(), driver::kDialogClass, translate(TEXT_VIDEO_TITLE));
+}
+
 // The control that has the keyboard focus in window's thread.
 HWND focusOf(HWND window) {
     GUITHREADINFO info{};
@@ -305,9 +312,7 @@ TEST_F(LauncherScenario, EnterPressesInstallOrPlayWhereTheFocusStartsAndReturns)
     Program launcher;
     HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
-    driver::clickControl(window, IDC_SELECT_VIDEO);
-    HWND video =
-        driver::waitForWindow(launcher.id(), driver::kDialogClass, text(TEXT_VIDEO_TITLE).c_str());
+    HWND video = openVideoCardWindow(launcher, window);
     ASSERT_NE(video, nullptr) << "no Video Card Selection dialog";
     driver::clickControl(video, IDCANCEL);
     ASSERT_TRUE(driver::waitForWindowGone(video));
@@ -334,9 +339,7 @@ TEST_F(LauncherScenario, SelectVideoCardStoresTheChosenRenderer) {
     Program launcher;
     HWND window = startWithMainWindow(launcher);
     ASSERT_NE(window, nullptr);
-    driver::clickControl(window, IDC_SELECT_VIDEO);
-    HWND dialog =
-        driver::waitForWindow(launcher.id(), driver::kDialogClass, text(TEXT_VIDEO_TITLE).c_str());
+    HWND dialog = openVideoCardWindow(launcher, window);
     ASSERT_NE(dialog, nullptr) << "no Video Card Selection dialog";
     screenshot(dialog, "video-card");
     HWND list = GetDlgItem(dialog, IDC_VIDEO_CARD);
