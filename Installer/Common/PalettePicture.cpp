@@ -1,6 +1,7 @@
 // Pictures of the launcher's windows, painted from palette bitmap resources.
 #include "PalettePicture.h"
 
+#include "DpiScale.h"
 #include "Scoped.h"
 
 namespace {
@@ -93,6 +94,11 @@ LRESULT pictureWindowMessage(PalettePicture* picture, HWND window, UINT message,
         RealizePalette(dc);
     }
     const BITMAPINFOHEADER& header = picture->bitmap->bmiHeader;
+    // Scaled for the display, smoothly; at 96 DPI drawn as ever.
+    if (windowDpi(window) != kBaseDpi) {
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+    }
     StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, header.biWidth, header.biHeight,
                   picture->bits, picture->bitmap, DIB_RGB_COLORS, SRCCOPY);
     EndPaint(window, &paint);

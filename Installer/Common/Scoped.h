@@ -44,7 +44,13 @@ inline BOOL WINAPI releaseAndCloseMutex(HANDLE mutex) {
     return CloseHandle(mutex);
 }
 
+// GDI objects are handles too, given back with DeleteObject.
+inline BOOL WINAPI deleteGdiObject(HANDLE object) {
+    return DeleteObject(object);
+}
+
 using FindHandle = ScopedHandle<FindClose>;
+using GdiObject = ScopedHandle<deleteGdiObject>;
 using KernelHandle = ScopedHandle<CloseHandle>;
 using HeldMutex = ScopedHandle<releaseAndCloseMutex>;
 

@@ -3,6 +3,7 @@
 
 #include "DialogText.h"
 #include "DirectXVersion.h"
+#include "DpiScale.h"
 #include "FileIo.h"
 #include "Game.h"
 #include "HwndStck.h"
@@ -43,6 +44,37 @@ HWND mainWindowHandle = nullptr;
 bool uninstallRequested = false;
 
 PalettePicture picture;
+// The title picture drawn at the window's scale, when that is not 96 DPI.
+GdiObject scaledTitle;
+
+// The title picture: the dialog's one bitmap control.
+HWND titlePicture(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The title picture at its size in 96-DPI pixels times the window's scale; at 96 DPI the one the
+// window was made with (after a move back from another scale, a fresh copy of it).
+void scaleTitlePicture(HWND dialog, UINT dpi) {
+    HWND title = titlePicture(dialog);
+    if (title == nullptr || (dpi == kBaseDpi && !scaledTitle)) {
+        return;
+    }
+    HMODULE module = GetModuleHandleA(nullptr);
+    HBITMAP shown = dpi == kBaseDpi
+                        ? static_cast<HBITMAP>(LoadImageA(
+                              module, MAKEINTRESOURCEA(IDB_LAUNCHER_TITLE), IMAGE_BITMAP, 0, 0, 0))
+                        : scaledBitmapResource(module, IDB_LAUNCHER_TITLE, dpi);
+    if (shown != nullptr) {
+        SendMessageA(title, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown));
+        scaledTitle.reset(shown);
+    }
+}
 
 // Captions of the main window's items, in the order they are set.
 constexpr ItemText kMainItemTexts[] = {
@@ -124,6 +156,7 @@ void Launcher::initMainWindow() {
     HwndStack::push(mainWindowHandle);
     resetPicture();
     initPicture();
+    scaleTitlePicture(mainWindowHandle, windowDpi(mainWindowHandle));
     setDialogTexts(mainWindowHandle, TEXT_LAUNCHER_TITLE, kMainItemTexts);
     refreshButtons();
     centerWindow(mainWindowHandle);
@@ -182,6 +215,12 @@ INT_PTR CALLBACK Launcher::mainDialogProc(HWND dialog, UINT message, WPARAM wPar
         return realizeAfterPaletteChange(dialog, reinterpret_cast<HWND>(wParam), &picture, 1);
     case WM_COMMAND:
         runCommand(dialog, LOWORD(wParam));
+        return FALSE;
+    case WM_DPICHANGED:
+        scaleTitlePicture(dialog, LOWORD(wParam));
+        return FALSE;
+    case WM_DESTROY:
+        scaledTitle.reset();
         return FALSE;
     default:
         return FALSE;

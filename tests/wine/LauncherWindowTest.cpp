@@ -235,8 +235,9 @@ TEST_F(LauncherWindowTest, APaletteRequestRepaintsTheWholeWindowWithErasing) {
         SendMessageA(main, WM_QUERYNEWPALETTE, 0, 0);
         // The paint comes later, from the window's own message loop; the focus stays on Quit.
         EXPECT_TRUE(MessageCounter::waitFor(WM_PAINT));
-        EXPECT_EQ(MessageCounter::of(WM_SETFOCUS), 0) << "painting took the focus";
+        settle(main);
         EXPECT_GE(MessageCounter::of(WM_ERASEBKGND), 1);
+        EXPECT_EQ(MessageCounter::of(WM_SETFOCUS), 0) << "painting took the focus";
     });
 }
 

@@ -6,15 +6,16 @@ import struct
 import sys
 
 
-def bitmap(path, width, height, bits, used=0, compression=0, header_size=40, colours=None, cut=0):
+def bitmap(path, width, height, bits, used=0, compression=0, header_size=40, colours=None, cut=0,
+           fill=0):
     """A BMP file; colours is how many colour-table entries follow the header, cut how many bytes
-    are missing at its end."""
+    are missing at its end, fill the colour index of every pixel."""
     count = used if used else (1 << bits if bits <= 8 else 0)
     if colours is None:
         colours = count
     row = ((width * bits + 31) // 32) * 4
     # A bitmap whose rows could not fit anywhere gets a few bytes only.
-    pixels = bytes(min(row * abs(height), 1 << 20))
+    pixels = bytes([fill]) * min(row * abs(height), 1 << 20)
     header = struct.pack('<IiiHHIIiiII', header_size, width, height, 1, bits, compression, 0,
                          2835, 2835, used, 0)
     table = b''.join(struct.pack('<BBBB', i % 256, i * 3 % 256, i * 7 % 256, 0)
@@ -31,6 +32,7 @@ folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
 made = {
     'palette8': dict(width=5, height=3, bits=8),
+    'plain': dict(width=5, height=3, bits=8, fill=200),
     'palette4': dict(width=3, height=2, bits=4, used=16),
     'palette1': dict(width=9, height=2, bits=1),
     'pixels-cut': dict(width=5, height=3, bits=8, cut=1),
