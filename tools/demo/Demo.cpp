@@ -26,11 +26,12 @@ void say(const std::string& text) {
     std::fflush(stdout);
 }
 
-// A screenshot that fails or shows nothing fails the step that took it.
-bool shot(HWND window, const std::string& name) {
+// A screenshot that fails or shows nothing fails the step that took it. The window is repainted
+// first unless its thread is busy (a repaint would wait for it).
+bool shot(HWND window, const std::string& name, bool repaint = true) {
     char file[64];
     std::snprintf(file, sizeof file, "%02d-%s.png", ++shotNumber, name.c_str());
-    if (!driver::saveScreenshot(window, file)) {
+    if (!driver::saveScreenshot(repaint ? window : nullptr, file)) {
         say(std::string("screenshot ") + file + " failed or shows nothing");
         return false;
     }
@@ -108,10 +109,16 @@ bool install(const std::string& cd) {
     if (!answerIfAsked(launcher, TEXT_CREATE_DIRECTORY_CAPTION, IDYES, 3000)) {
         return false;
     }
-    // The product's movies keep the progress window up long enough for its picture.
+    // The disc's movies (scripts/run adds them, last) keep the progress window up for its
+    // picture, taken as it stands once it shows a file.
     HWND progress = driver::waitForWindow(launcher.info.dwProcessId, kDialogClass,
                                           translate(TEXT_PROGRESS_INSTALLING), 5000);
-    if (progress == nullptr || !shot(progress, "installing")) {
+    const auto showsAFile = [progress] {
+        return !driver::storedText(GetDlgItem(progress, IDC_PROGRESS_FILE)).empty();
+    };
+    if (progress == nullptr ||
+        !driver::waitUntil(showsAFile, "the progress window showing a file") ||
+        !shot(progress, "installing", false)) {
         say("the progress window was not caught while it showed");
         return false;
     }
