@@ -1,9 +1,11 @@
 // Every text that the launcher and the installer set from the table fits its control, in every
 // language: each dialog opened from the shipped templates, each text measured in the dialog's
 // own font with the control's own wrapping.
+#include "DpiScale.h"
 #include "Iff.h"
 #include "Languages.h"
 #include "MemTrack.h"
+#include "Scoped.h"
 #include "TextIds.h"
 #include "Translate.h"
 #include "TranslateTable.h"
@@ -14,6 +16,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -290,6 +293,29 @@ TEST_P(TextFitTest, EveryButtonHasAMnemonicOfItsOwnInItsWindow) {
             taken += mnemonic;
         }
     }
+}
+
+// The scale the run was asked for (tests/wine/at-dpi), 96 DPI without one.
+UINT askedDpi() {
+    const char* dpi = std::getenv("STARLANCE_DPI");
+    return dpi != nullptr ? UINT(std::strtoul(dpi, nullptr, 10)) : kBaseDpi;
+}
+
+// The main window's title picture, 442 x 200 pixels at 96 DPI, is drawn at that size times the
+// display's scale; at 96 DPI as it stands.
+TEST(DisplayScale, TheTitlePictureIsDrawnAtItsSizeTimesTheScale) {
+    const UINT dpi = windowDpi(nullptr);
+    ASSERT_EQ(dpi, askedDpi()) << "the display is not at the scale asked for";
+    const GdiObject scaled(
+        scaledBitmapResource(GetModuleHandleA(nullptr), IDB_LAUNCHER_TITLE, dpi));
+    if (dpi == kBaseDpi) {
+        EXPECT_FALSE(scaled);
+        return;
+    }
+    BITMAP size{};
+    ASSERT_TRUE(scaled && GetObjectA(scaled.get(), sizeof size, &size) != 0) << dpi;
+    EXPECT_EQ(size.bmWidth, MulDiv(442, int(dpi), int(kBaseDpi)));
+    EXPECT_EQ(size.bmHeight, MulDiv(200, int(dpi), int(kBaseDpi)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextFitTest, ::testing::ValuesIn(kLanguageTables),
