@@ -84,6 +84,23 @@ void onInitDialog(HWND dialog) {
     listPath(dialog, acceptedPath, true);
 }
 
+void parentOfShown(char* path) {
+    setPath(path, shownPath);
+    cutToParent(path);
+}
+
+void openFolder(HWND dialog, const char* path) {
+    setPath(acceptedPath, path);
+    listPath(dialog, path, false);
+}
+
+// Backspace in the list, as on the ".." entry.
+void openParent(HWND dialog) {
+    char path[kGetPathCapacity];
+    parentOfShown(path);
+    openFolder(dialog, path);
+}
+
 // Entries read "[folder]", "[..]" or "[-c-]"; browsed paths need no confirmation rule.
 void openEntry(HWND dialog) {
     const LRESULT selected = SendDlgItemMessageA(dialog, IDC_FOLDER_LIST, LB_GETCURSEL, 0, 0);
@@ -106,8 +123,7 @@ void openEntry(HWND dialog) {
         const char root[] = {entry[2], ':', '\\', '\0'};
         setPath(path, root);
     } else if (entry[1] == '.') {
-        setPath(path, shownPath);
-        cutToParent(path);
+        parentOfShown(path);
     } else {
         entry[length - 1] = '\0'; // the closing bracket
         const std::size_t shownLength = std::strlen(shownPath);
@@ -119,8 +135,7 @@ void openEntry(HWND dialog) {
         std::memcpy(path + shownLength, entry + 1, nameLength);
         std::memcpy(path + shownLength + nameLength, "\\", 2);
     }
-    setPath(acceptedPath, path);
-    listPath(dialog, path, false);
+    openFolder(dialog, path);
 }
 
 // The typed path, ending with a backslash and with an upper-case drive letter; false (after
@@ -166,7 +181,12 @@ void onOk(HWND dialog) {
 void onCommand(HWND dialog, WORD id, WORD code) {
     switch (id) {
     case IDOK:
-        onOk(dialog);
+        // Enter in the folder list opens the folder, as a double-click does.
+        if (GetFocus() == GetDlgItem(dialog, IDC_FOLDER_LIST)) {
+            openEntry(dialog);
+        } else {
+            onOk(dialog);
+        }
         break;
     case IDCANCEL:
         cancelled = true;
@@ -190,6 +210,12 @@ INT_PTR CALLBACK changeDirectoryProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_COMMAND:
         onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
+    case WM_VKEYTOITEM:
+        if (LOWORD(wParam) == VK_BACK) {
+            openParent(dialog);
+            return -2; // the key is handled
+        }
+        return -1; // the list box's own handling
     default:
         return FALSE;
     }

@@ -496,6 +496,31 @@ TEST_F(GetPathTest, EnterActsAsOkFromTheInitialPath) {
     EXPECT_EQ(currentDirectory(), tree.path("cwd"));
 }
 
+// From the keyboard: Enter on a folder of the list opens it, Backspace goes up.
+TEST_F(GetPathTest, EnterOpensTheListsFolderAndBackspaceGoesUp) {
+    const std::string start = tree.path("browse\\");
+    std::string opened;
+    std::string wentUp;
+    const bool accepted = run(start, [&](User& user) {
+        HWND list = GetDlgItem(session.dialog, IDC_FOLDER_LIST);
+        PostMessageA(session.dialog, WM_NEXTDLGCTL, WPARAM(list), TRUE);
+        const LRESULT index =
+            SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("[my-dir]"));
+        SendMessageA(list, LB_SETCURSEL, WPARAM(index), 0);
+        PostMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
+        driver::waitForIdle(session.dialog);
+        opened = user.edit();
+        PostMessageA(list, WM_KEYDOWN, VK_BACK, 0);
+        driver::waitForIdle(session.dialog);
+        wentUp = user.edit();
+        user.click(IDCANCEL);
+    });
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(session.boxes.empty()) << "Enter in the list took the typed path";
+    EXPECT_EQ(opened.substr(1), (start + "my-dir\\").substr(1));
+    EXPECT_EQ(wentUp.substr(1), start.substr(1));
+}
+
 TEST_F(GetPathTest, AFolderThatCannotBeListedFallsBackToItsParent) {
     tree.makeFolder("browse\\vanishing");
     const std::string start = tree.path("browse\\");
