@@ -280,14 +280,27 @@ HWND focusOf(HWND window) {
                                                                               : nullptr;
 }
 
-// Enter as the dialog manager gets it from the keyboard, on whatever has the focus.
-void pressEnter(HWND window) {
-    HWND focused = focusOf(window);
-    PostMessageA(focused != nullptr ? focused : window, WM_KEYDOWN, VK_RETURN, 0);
+// A key pressed and let go on the keyboard of the session, into its foreground window.
+void pressKey(WORD key) {
+    INPUT strokes[2] = {};
+    for (INPUT& stroke : strokes) {
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = key;
+    }
+    strokes[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, strokes, sizeof(INPUT));
 }
 
-// A player who never touches the mouse: the focus starts on Install or Play, comes back there
-// after the Video Card window, and Enter presses it.
+// Enter from the keyboard, on whatever has the focus in window, which the player brings to the
+// front first.
+void pressEnter(HWND window) {
+    SetForegroundWindow(window);
+    driver::waitForIdle(window);
+    pressKey(VK_RETURN);
+}
+
+// A player who never touches the mouse, with real key presses: the focus starts on Install or
+// Play, comes back there after the Video Card window, and Enter presses it; Escape cancels.
 TEST_F(LauncherScenario, EnterPressesInstallOrPlayWhereTheFocusStartsAndReturns) {
     {
         Program launcher;
@@ -301,7 +314,7 @@ TEST_F(LauncherScenario, EnterPressesInstallOrPlayWhereTheFocusStartsAndReturns)
         ASSERT_NE(installGame, nullptr) << "Enter did not press Install";
         ASSERT_TRUE(driver::waitForIdle(installGame));
         EXPECT_EQ(focusOf(installGame), GetDlgItem(installGame, IDC_INSTALL));
-        PostMessageA(focusOf(installGame), WM_KEYDOWN, VK_ESCAPE, 0);
+        pressKey(VK_ESCAPE);
         driver::MessageBoxSeen notStarted;
         EXPECT_TRUE(driver::answerMessageBox(
             launcher.id(), text(TEXT_INSTALL_NOT_STARTED_CAPTION).c_str(), IDOK, notStarted));
