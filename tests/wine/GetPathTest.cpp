@@ -507,11 +507,13 @@ TEST_F(GetPathTest, EnterOpensTheListsFolderAndBackspaceGoesUp) {
         const LRESULT index =
             SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("[my-dir]"));
         SendMessageA(list, LB_SETCURSEL, WPARAM(index), 0);
+        // Keys are posted: the dialog's own loop takes them, after any message sent to it.
         PostMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
-        driver::waitForIdle(session.dialog);
+        driver::waitUntil([&] { return user.edit().substr(1) != start.substr(1); },
+                          "Enter in the list");
         opened = user.edit();
         PostMessageA(list, WM_KEYDOWN, VK_BACK, 0);
-        driver::waitForIdle(session.dialog);
+        driver::waitUntil([&] { return user.edit() != opened; }, "Backspace in the list");
         wentUp = user.edit();
         user.click(IDCANCEL);
     });
