@@ -157,11 +157,7 @@ bool readTypedPath(HWND dialog, char* text) {
         showBadPath(text);
         return false;
     }
-    if (!driveExists(text[0])) {
-        messageTextArgs(translate(TEXT_DRIVE_NOT_ACCESSIBLE_CAPTION), MB_OK, "%c:\\", text[0]);
-        return false;
-    }
-    return true;
+    return checkDrive(text[0], TEXT_DRIVE_NOT_ACCESSIBLE);
 }
 
 // Typed or browsed to, the folder is confirmed and taken in its canonical spelling.
@@ -171,8 +167,7 @@ void onOk(HWND dialog) {
     if (!readTypedPath(dialog, text) || !checkInstallDirectory(text, folder, sizeof folder)) {
         return;
     }
-    if (messageBox(folder, translate(TEXT_CONFIRM_PATH_CAPTION), MB_YESNO | MB_ICONQUESTION) ==
-        IDYES) {
+    if (askAboutFolder(TEXT_CONFIRM_PATH, folder)) {
         setPath(acceptedPath, folder);
         closeDialog(dialog, IDOK);
     }

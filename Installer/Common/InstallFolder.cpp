@@ -365,8 +365,17 @@ bool checkInstallDirectory(const char* path, char* canonical, std::size_t capaci
     return joinWithin(canonical, capacity, full, "");
 }
 
-bool driveExists(char letter) {
+bool checkDrive(char letter, TextId message) {
     const char root[] = {letter, ':', '\\', '\0'};
     const UINT type = GetDriveTypeA(root);
-    return type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR;
+    if (type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR) {
+        return true;
+    }
+    messageTextArgs(translate(TEXT_PRODUCT_NAME), MB_OK, "%s\r\n%s", translate(message), root);
+    return false;
+}
+
+bool askAboutFolder(TextId question, const char* folder) {
+    return messageTextArgs(translate(TEXT_PRODUCT_NAME), MB_YESNO | MB_ICONQUESTION, "%s\r\n%s",
+                           translate(question), folder) == IDYES;
 }

@@ -1,6 +1,7 @@
 // A localised product installed into a folder named in its players' letters, played and
 // uninstalled: every place that holds the folder's name holds it byte for byte. Runs only inside
 // tests/e2e/language-scenario, which reads the shortcuts left here with lnkinfo.
+#include "FolderBoxes.h"
 #include "Iff.h"
 #include "RegGame.h"
 #include "Scenario.h"
@@ -106,16 +107,17 @@ protected:
         driver::setControlText(change, IDC_PATH_EDIT, folder().substr(0, folder().size() - 1));
         driver::clickControl(change, IDOK);
         driver::MessageBoxSeen confirm;
-        ASSERT_TRUE(driver::answerMessageBox(launcher.id(), text(TEXT_CONFIRM_PATH_CAPTION).c_str(),
-                                             IDYES, confirm))
+        ASSERT_TRUE(driver::answerMessageBox(launcher.id(), text(TEXT_PRODUCT_NAME).c_str(), IDYES,
+                                             confirm))
             << "the typed folder was not offered for confirmation";
-        EXPECT_EQ(confirm.text, folder());
+        EXPECT_EQ(confirm.text, askedAbout(text(TEXT_CONFIRM_PATH), folder()));
         ASSERT_TRUE(driver::waitForWindowGone(change));
         EXPECT_EQ(driver::controlText(installGame, IDC_INSTALL_PATH), folder());
         driver::clickControl(installGame, IDC_INSTALL);
         driver::MessageBoxSeen create;
-        ASSERT_TRUE(driver::answerMessageBox(
-            launcher.id(), text(TEXT_CREATE_DIRECTORY_CAPTION).c_str(), IDYES, create));
+        ASSERT_TRUE(driver::answerMessageBox(launcher.id(), text(TEXT_PRODUCT_NAME).c_str(), IDYES,
+                                             create));
+        EXPECT_EQ(create.text, askedAbout(text(TEXT_CREATE_DIRECTORY), folder()));
         EXPECT_EQ(launcher.waitForExit(60000), 0u)
             << "the launcher did not close after the install";
     }

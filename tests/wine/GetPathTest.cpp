@@ -1,6 +1,7 @@
 // The Change the Install Directory dialog played by a user thread: typed paths with their
 // checks, browsing through the folder list, Cancel, and the current directory kept.
 #include "GetPath.h"
+#include "FolderBoxes.h"
 #include "HwndStck.h"
 #include "InstallerTest.h"
 #include "RegGame.h"
@@ -154,11 +155,11 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
         user.typeAndAnswer("", translate(TEXT_BAD_PATH_CAPTION), IDOK);
         user.typeAndAnswer("c:\\my-games", translate(TEXT_BAD_PATH_CAPTION), IDOK);
         user.typeAndAnswer(tooLong, translate(TEXT_BAD_PATH_CAPTION), IDOK);
-        user.typeAndAnswer("q:\\games", translate(TEXT_DRIVE_NOT_ACCESSIBLE_CAPTION), IDOK);
-        user.typeAndAnswer("c:\\PROGRA~1\\GAME\\", translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
-        user.typeAndAnswer("c:\\my games", translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
+        user.typeAndAnswer("q:\\games", translate(TEXT_PRODUCT_NAME), IDOK);
+        user.typeAndAnswer("c:\\PROGRA~1\\GAME\\", translate(TEXT_PRODUCT_NAME), IDNO);
+        user.typeAndAnswer("c:\\my games", translate(TEXT_PRODUCT_NAME), IDNO);
         user.click(IDOK);
-        user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+        user.answer(translate(TEXT_PRODUCT_NAME), IDYES);
     });
     EXPECT_TRUE(accepted);
     EXPECT_STREQ(destination, "C:\\my games\\");
@@ -171,9 +172,13 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
         return text.replace(text.find("%s"), 2, path);
     };
     const std::vector<std::string> texts = {
-        badText(""),      badText("C:\\my-games\\"), badText("C" + tooLong.substr(1) + "\\"),
-        "Q:\\",           "C:\\PROGRA~1\\GAME\\",    "C:\\my games\\",
-        "C:\\my games\\",
+        badText(""),
+        badText("C:\\my-games\\"),
+        badText("C" + tooLong.substr(1) + "\\"),
+        askedAbout(translate(TEXT_DRIVE_NOT_ACCESSIBLE), "Q:\\"),
+        askedAbout(translate(TEXT_CONFIRM_PATH), "C:\\PROGRA~1\\GAME\\"),
+        askedAbout(translate(TEXT_CONFIRM_PATH), "C:\\my games\\"),
+        askedAbout(translate(TEXT_CONFIRM_PATH), "C:\\my games\\"),
     };
     ASSERT_EQ(session.boxes.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -217,18 +222,17 @@ TEST_F(GetPathTest, TypedFoldersMayUseTheCodePagesLetters) {
     };
     run("C:\\", [&](User& user) {
         for (const Case& c : cases) {
-            user.typeAndAnswer(
-                c.typed, translate(c.accepted ? TEXT_CONFIRM_PATH_CAPTION : TEXT_BAD_PATH_CAPTION),
-                c.accepted ? IDNO : IDOK);
+            user.typeAndAnswer(c.typed,
+                               translate(c.accepted ? TEXT_PRODUCT_NAME : TEXT_BAD_PATH_CAPTION),
+                               c.accepted ? IDNO : IDOK);
         }
     });
     ASSERT_EQ(session.boxes.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const bool accepted = session.boxes[i].caption == translate(TEXT_CONFIRM_PATH_CAPTION);
-        EXPECT_EQ(accepted, cases[i].accepted) << cases[i].typed << ": " << session.boxes[i].text;
-        if (cases[i].accepted) {
-            EXPECT_EQ(session.boxes[i].text, "C" + std::string(cases[i].typed + 1) + "\\");
-        }
+        const std::string confirmed =
+            askedAbout(translate(TEXT_CONFIRM_PATH), "C" + std::string(cases[i].typed + 1) + "\\");
+        EXPECT_EQ(session.boxes[i].text == confirmed, cases[i].accepted)
+            << cases[i].typed << ": " << session.boxes[i].text;
     }
 }
 
@@ -321,16 +325,18 @@ TEST_F(GetPathTest, EverySpellingOfAFolderIsConfirmedInItsOneSpelling) {
     const Case& taken = cases[std::size(cases) - 2];
     const bool accepted = run("C:\\", [&](User& user) {
         for (const Case& c : cases) {
-            user.typeAndAnswer(c.typed, translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
+            user.typeAndAnswer(c.typed, translate(TEXT_PRODUCT_NAME), IDNO);
         }
-        user.typeAndAnswer(taken.typed, translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+        user.typeAndAnswer(taken.typed, translate(TEXT_PRODUCT_NAME), IDYES);
     });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(destination, taken.confirmed);
     ASSERT_EQ(session.boxes.size(), std::size(cases) + 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(session.boxes[i].caption, translate(TEXT_CONFIRM_PATH_CAPTION)) << cases[i].typed;
-        EXPECT_EQ(session.boxes[i].text, cases[i].confirmed) << cases[i].typed;
+        EXPECT_EQ(session.boxes[i].caption, translate(TEXT_PRODUCT_NAME)) << cases[i].typed;
+        EXPECT_EQ(session.boxes[i].text,
+                  askedAbout(translate(TEXT_CONFIRM_PATH), cases[i].confirmed))
+            << cases[i].typed;
     }
 }
 
@@ -403,10 +409,9 @@ TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
     }
     const bool accepted = run("C:\\", [&](User& user) {
         for (const Case& c : cases) {
-            user.typeAndAnswer(
-                folders.path(c.folder),
-                translate(c.taken ? TEXT_CONFIRM_PATH_CAPTION : TEXT_BAD_PATH_CAPTION),
-                c.taken ? IDNO : IDOK);
+            user.typeAndAnswer(folders.path(c.folder),
+                               translate(c.taken ? TEXT_PRODUCT_NAME : TEXT_BAD_PATH_CAPTION),
+                               c.taken ? IDNO : IDOK);
         }
         user.click(IDCANCEL);
     });
@@ -415,7 +420,7 @@ TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string path = folders.path(cases[i].folder) + "\\";
         EXPECT_EQ(session.boxes[i].text, cases[i].taken
-                                             ? path
+                                             ? askedAbout(translate(TEXT_CONFIRM_PATH), path)
                                              : std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" +
                                                    path + "\r\n" + translate(TEXT_FOLDER_NOT_OURS))
             << cases[i].folder;
@@ -467,11 +472,14 @@ TEST_F(GetPathTest, BrowsedFoldersSkipTheCharacterRule) {
             user.open("[..]");
             afterParent = user.edit();
             user.click(IDOK);
-            user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+            user.answer(translate(TEXT_PRODUCT_NAME), IDYES);
         });
         EXPECT_TRUE(accepted) << c.name;
         ASSERT_EQ(session.boxes.size(), 1u) << c.name;
-        EXPECT_EQ(session.boxes[0].caption, translate(TEXT_CONFIRM_PATH_CAPTION)) << c.name;
+        EXPECT_EQ(session.boxes[0].caption, translate(TEXT_PRODUCT_NAME)) << c.name;
+        EXPECT_EQ(session.boxes[0].text,
+                  askedAbout(translate(TEXT_CONFIRM_PATH), browse + "my-dir\\"))
+            << c.name;
         // Only the drive letter keeps the case it was listed in.
         EXPECT_EQ(afterParent.substr(1), (browse + "my-dir\\").substr(1)) << c.name;
         EXPECT_EQ(destination, browse + "my-dir\\") << c.name;
@@ -487,7 +495,7 @@ TEST_F(GetPathTest, EnterActsAsOkFromTheInitialPath) {
         directoryWhileOpen = currentDirectory();
         user.type("c:\\my games");
         PostMessageA(GetDlgItem(session.dialog, IDC_PATH_EDIT), WM_KEYDOWN, VK_RETURN, 0);
-        user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+        user.answer(translate(TEXT_PRODUCT_NAME), IDYES);
     });
     EXPECT_TRUE(accepted);
     EXPECT_STREQ(destination, "C:\\my games\\");
@@ -530,13 +538,13 @@ TEST_F(GetPathTest, AFolderThatCannotBeListedFallsBackToItsParent) {
         user.open("[vanishing]");
         afterOpening = user.edit();
         user.click(IDOK);
-        user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+        user.answer(translate(TEXT_PRODUCT_NAME), IDYES);
     });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(afterOpening, start);
     EXPECT_EQ(destination, start);
     ASSERT_EQ(session.boxes.size(), 1u) << "nothing is reported";
-    EXPECT_EQ(session.boxes[0].caption, translate(TEXT_CONFIRM_PATH_CAPTION));
+    EXPECT_EQ(session.boxes[0].text, askedAbout(translate(TEXT_CONFIRM_PATH), start));
 }
 
 TEST_F(GetPathTest, ListShowsFoldersParentAndDrivesAndCancelKeepsTheDestination) {
