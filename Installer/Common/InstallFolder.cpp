@@ -15,18 +15,11 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <cctype>
 #include <cstring>
 
 namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\InstallFolder";
-
-// Letters and digits as the system's ANSI code page has them, so that a player may name the
-// folder in the letters of the product's language.
-bool isPathCharacter(char c) {
-    return IsCharAlphaNumericA(c) || std::strchr(" .\\_~", c) != nullptr;
-}
 
 // first followed by second, when it fits; buffer may be first.
 bool joinWithin(char* buffer, std::size_t capacity, const char* first, const char* second) {
@@ -323,18 +316,6 @@ bool holdsOnlyTheGamesFiles(const char* folder) {
 }
 
 } // namespace
-
-bool followsCharacterRule(const char* text) {
-    if (!std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != ':' || text[2] != '\\') {
-        return false;
-    }
-    for (const char* c = text + 3; *c != '\0'; ++c) {
-        if (!isPathCharacter(*c)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool canonicalFolderPath(const char* path, char* canonical, std::size_t capacity) {
     char normal[MAX_PATH];

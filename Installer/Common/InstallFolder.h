@@ -19,10 +19,6 @@ bool checkDrive(char letter, TextId message);
 // Asks the player the question about folder (on the line below it); true for Yes.
 bool askAboutFolder(TextId question, const char* folder);
 
-// A typed path's characters: letter, colon, backslash, then letters and digits of the system's
-// ANSI code page, spaces and ".\_~" only.
-bool followsCharacterRule(const char* text);
-
 // The folder "X:\..." in the one spelling that is checked, shown and recorded: normalFolderPath's
 // (PathText), with no device name, and with the short names of its longest existing start made
 // long. canonical may be path; it is left alone when false.

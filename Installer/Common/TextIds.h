@@ -121,4 +121,7 @@ enum TextId : std::int32_t {
     TEXT_WEB_SITE_BUTTON = 187,
     // How the language groups the digits of a byte count (one character)
     TEXT_DIGIT_GROUP_SEPARATOR = 188,
+    // A typed path's character that no folder name may hold, and the list of every such character
+    TEXT_BAD_PATH_CHARACTER = 189,
+    TEXT_BAD_PATH_CHARACTERS = 190,
 };

@@ -149,12 +149,26 @@ protected:
     char destination[kGetPathCapacity] = "unchanged";
 };
 
+// The box refusing a typed path: the path, and below it why.
+std::string refusedPath(const std::string& path, const std::string& advice) {
+    return std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" + path + "\r\n" +
+           translate(TEXT_BAD_PATH_3) + "\r\n" + advice;
+}
+
+// Why a path with a character no folder name may hold is refused: that character, then them all.
+std::string namedCharacter(const std::string& character) {
+    return std::string(translate(TEXT_BAD_PATH_CHARACTER)) + " " + character + "\r\n" +
+           translate(TEXT_BAD_PATH_CHARACTERS);
+}
+
 TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
     const std::string tooLong = "c:\\" + std::string(257, 'a');
     const bool accepted = run("C:\\", [&](User& user) {
         user.typeAndAnswer("", translate(TEXT_BAD_PATH_CAPTION), IDOK);
-        user.typeAndAnswer("c:\\my-games", translate(TEXT_BAD_PATH_CAPTION), IDOK);
+        user.typeAndAnswer("c:\\my|games", translate(TEXT_BAD_PATH_CAPTION), IDOK);
         user.typeAndAnswer(tooLong, translate(TEXT_BAD_PATH_CAPTION), IDOK);
+        user.typeAndAnswer("games", translate(TEXT_BAD_PATH_CAPTION), IDOK);
+        user.typeAndAnswer("\xE4:\\Spiele", translate(TEXT_BAD_PATH_CAPTION), IDOK);
         user.typeAndAnswer("q:\\games", translate(TEXT_PRODUCT_NAME), IDOK);
         user.typeAndAnswer("c:\\PROGRA~1\\GAME\\", translate(TEXT_PRODUCT_NAME), IDNO);
         user.typeAndAnswer("c:\\my games", translate(TEXT_PRODUCT_NAME), IDNO);
@@ -165,16 +179,13 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
     EXPECT_STREQ(destination, "C:\\my games\\");
     EXPECT_EQ(session.editAtStart, "C:\\");
 
-    const std::string bad = std::string(translate(TEXT_BAD_PATH_1)) + "\r\n%s\r\n" +
-                            translate(TEXT_BAD_PATH_3) + "\r\n" + translate(TEXT_BAD_PATH_4);
-    auto badText = [&bad](const std::string& path) {
-        std::string text = bad;
-        return text.replace(text.find("%s"), 2, path);
-    };
+    const std::string fullPath = translate(TEXT_BAD_PATH_4);
     const std::vector<std::string> texts = {
-        badText(""),
-        badText("C:\\my-games\\"),
-        badText("C" + tooLong.substr(1) + "\\"),
+        refusedPath("", fullPath),
+        refusedPath("C:\\my|games\\", namedCharacter("|")),
+        refusedPath("C" + tooLong.substr(1) + "\\", fullPath),
+        refusedPath("Games\\", fullPath),
+        refusedPath("\xE4:\\Spiele\\", fullPath),
         askedAbout(translate(TEXT_DRIVE_NOT_ACCESSIBLE), "Q:\\"),
         askedAbout(translate(TEXT_CONFIRM_PATH), "C:\\PROGRA~1\\GAME\\"),
         askedAbout(translate(TEXT_CONFIRM_PATH), "C:\\my games\\"),
@@ -188,51 +199,63 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
     EXPECT_EQ(HwndStack::top(), nullptr);
 }
 
-// Folder names take the letters of the system's ANSI code page (here Windows-1252), not only
-// ASCII's; its other characters stay refused, and the drive letter stays an ASCII letter.
-TEST_F(GetPathTest, TypedFoldersMayUseTheCodePagesLetters) {
+// A typed folder takes every character a Windows name may hold: the letters of the system's ANSI
+// code page (here Windows-1252), hyphens, apostrophes, brackets and the other signs. A character
+// no name may hold is named in the refusal, a control character by its code.
+TEST_F(GetPathTest, TypedFoldersTakeEveryCharacterANameMayHold) {
     ASSERT_EQ(GetACP(), 1252u) << "the cases are written in Windows-1252";
     struct Case {
         const char* typed;
-        bool accepted;
+        const char* named; // null when the folder is taken
     };
     const Case cases[] = {
-        {"c:\\Spiele\\Dunkle Flut \xE4\xF6\xFC\xDF", true},
+        {"c:\\Spiele\\Dunkle Flut \xE4\xF6\xFC\xDF", nullptr},
         {"c:\\Jeux\\\xC9t\xE9 \xE0 \xE8 \xE7"
          "a \x9C"
          "uvre",
-         true},
+         nullptr},
         {"c:\\Juegos\\A\xF1o \xD1"
          "and\xFA",
-         true},
-        {"c:\\Giochi\\Citt\xE0 \xEC \xF2 \xF9", true},
+         nullptr},
+        {"c:\\Giochi\\Citt\xE0 \xEC \xF2 \xF9", nullptr},
         {"c:\\\xD8"
          "re \xC5se \x8A\x9A\x8E\x9E\x9F",
-         true},
-        {"c:\\Preis \x80", false},
-        {"c:\\Abschnitt \xA7", false},
-        {"c:\\3 \xD7 4 \xF7 2", false},
-        {"c:\\\xAB"
+         nullptr},
+        {"c:\\Preis \x80 \xA7 \xD7 \xF7 \xAB"
          "Dark Tide\xBB",
-         false},
+         nullptr},
         {"c:\\\xA0"
          "Dark Tide",
-         false},
-        {"\xE4:\\Spiele", false},
+         nullptr},
+        {"c:\\Spiele\\Dark-Tide", nullptr},
+        {"c:\\Games\\Director's Cut", nullptr},
+        {"c:\\Program Files (x86)\\Dark Tide", nullptr},
+        {"c:\\Games\\[Dark] {Tide} #1 & @ ! + = , ; $ % ^ `", nullptr},
+        {"c:\\Games\\Dark|Tide", "|"},
+        {"c:\\Games\\<Dark Tide>", "<"},
+        {"c:\\Games\\Dark>Tide", ">"},
+        {"c:\\Games\\\"Dark Tide\"", "\""},
+        {"c:\\Games\\Dark Tide?", "?"},
+        {"c:\\Games\\Dark*", "*"},
+        {"c:\\Games:Dark Tide", ":"},
+        {"c:\\Games/Dark Tide", "/"},
+        {"c:\\Games\\Dark\tTide", "0x09"},
     };
     run("C:\\", [&](User& user) {
         for (const Case& c : cases) {
+            const bool taken = c.named == nullptr;
             user.typeAndAnswer(c.typed,
-                               translate(c.accepted ? TEXT_PRODUCT_NAME : TEXT_BAD_PATH_CAPTION),
-                               c.accepted ? IDNO : IDOK);
+                               translate(taken ? TEXT_PRODUCT_NAME : TEXT_BAD_PATH_CAPTION),
+                               taken ? IDNO : IDOK);
         }
     });
     ASSERT_EQ(session.boxes.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string confirmed =
-            askedAbout(translate(TEXT_CONFIRM_PATH), "C" + std::string(cases[i].typed + 1) + "\\");
-        EXPECT_EQ(session.boxes[i].text == confirmed, cases[i].accepted)
-            << cases[i].typed << ": " << session.boxes[i].text;
+        const std::string shown = "C" + std::string(cases[i].typed + 1) + "\\";
+        EXPECT_EQ(session.boxes[i].text, cases[i].named == nullptr
+                                             ? askedAbout(translate(TEXT_CONFIRM_PATH), shown)
+                                             : refusedPath(shown, namedCharacter(cases[i].named)))
+            << cases[i].typed;
     }
 }
 
