@@ -216,16 +216,11 @@ void onInstallGameInit(HWND dialog) {
 // a folder that is not yet there must be wanted.
 bool installPathAccepted() {
     const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(installPath[0])));
-    if (!driveExists(drive)) {
-        messageTextArgs(translate(TEXT_DRIVE_NOT_AVAILABLE_CAPTION), MB_OK, "%c:\\", drive);
+    if (!checkDrive(drive, TEXT_DRIVE_NOT_AVAILABLE) ||
+        !checkInstallDirectory(installPath, installPath, kInstallPathCapacity)) {
         return false;
     }
-    if (!checkInstallDirectory(installPath, installPath, kInstallPathCapacity)) {
-        return false;
-    }
-    return pathExists(installPath) ||
-           messageBox(installPath, translate(TEXT_CREATE_DIRECTORY_CAPTION),
-                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return pathExists(installPath) || askAboutFolder(TEXT_CREATE_DIRECTORY, installPath);
 }
 
 void changeDirectory(HWND dialog) {

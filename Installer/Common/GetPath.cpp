@@ -11,6 +11,7 @@
 #include "resource.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,8 @@ namespace {
 // The edit's text is read up to this length; longer input is cut there.
 constexpr int kEditTextLimit = 1024;
 constexpr WORD kListOpenEntry = LBN_DBLCLK;
+// The advice under a refused path: two texts of the table and a character.
+constexpr std::size_t kAdviceCapacity = 1024;
 
 char acceptedPath[kGetPathCapacity];
 char shownPath[kGetPathCapacity];
@@ -42,10 +45,22 @@ bool isAcceptedPath(const char* text) {
            std::strcmp(text + 1, acceptedPath + 1) == 0;
 }
 
-void showBadPath(const char* text) {
+void showBadPath(const char* text, const char* advice) {
     messageTextArgs(translate(TEXT_BAD_PATH_CAPTION), MB_OK, "%s\r\n%s\r\n%s\r\n%s",
-                    translate(TEXT_BAD_PATH_1), text, translate(TEXT_BAD_PATH_3),
-                    translate(TEXT_BAD_PATH_4));
+                    translate(TEXT_BAD_PATH_1), text, translate(TEXT_BAD_PATH_3), advice);
+}
+
+// The character is named as the player sees it; a control character, which has no picture, by
+// its code.
+void showRefusedCharacter(const char* text, char refused) {
+    char shown[8] = {refused, '\0'};
+    if (static_cast<unsigned char>(refused) < 0x20) {
+        std::snprintf(shown, sizeof shown, "0x%02X", static_cast<unsigned>(refused));
+    }
+    char advice[kAdviceCapacity];
+    std::snprintf(advice, sizeof advice, "%s %s\r\n%s", translate(TEXT_BAD_PATH_CHARACTER), shown,
+                  translate(TEXT_BAD_PATH_CHARACTERS));
+    showBadPath(text, advice);
 }
 
 void closeDialog(HWND dialog, INT_PTR result) {
@@ -143,7 +158,7 @@ void openEntry(HWND dialog) {
 bool readTypedPath(HWND dialog, char* text) {
     const UINT length = GetDlgItemTextA(dialog, IDC_PATH_EDIT, text, kEditTextLimit);
     if (length == 0) {
-        showBadPath(text);
+        showBadPath(text, translate(TEXT_BAD_PATH_4));
         return false;
     }
     if (text[length - 1] != '\\') {
@@ -153,15 +168,16 @@ bool readTypedPath(HWND dialog, char* text) {
     if (isAcceptedPath(text)) {
         return true;
     }
-    if (std::strlen(text) >= kGetPathCapacity || !followsCharacterRule(text)) {
-        showBadPath(text);
+    if (std::strlen(text) >= kGetPathCapacity || !isAbsoluteFolderPath(text)) {
+        showBadPath(text, translate(TEXT_BAD_PATH_4));
         return false;
     }
-    if (!driveExists(text[0])) {
-        messageTextArgs(translate(TEXT_DRIVE_NOT_ACCESSIBLE_CAPTION), MB_OK, "%c:\\", text[0]);
+    const char refused = refusedFolderCharacter(text);
+    if (refused != '\0') {
+        showRefusedCharacter(text, refused);
         return false;
     }
-    return true;
+    return checkDrive(text[0], TEXT_DRIVE_NOT_ACCESSIBLE);
 }
 
 // Typed or browsed to, the folder is confirmed and taken in its canonical spelling.
@@ -171,8 +187,7 @@ void onOk(HWND dialog) {
     if (!readTypedPath(dialog, text) || !checkInstallDirectory(text, folder, sizeof folder)) {
         return;
     }
-    if (messageBox(folder, translate(TEXT_CONFIRM_PATH_CAPTION), MB_YESNO | MB_ICONQUESTION) ==
-        IDYES) {
+    if (askAboutFolder(TEXT_CONFIRM_PATH, folder)) {
         setPath(acceptedPath, folder);
         closeDialog(dialog, IDOK);
     }

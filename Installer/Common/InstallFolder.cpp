@@ -15,18 +15,11 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <cctype>
 #include <cstring>
 
 namespace {
 
 constexpr const char* kSourcePath = "tools\\Installer\\Installer\\Common\\InstallFolder";
-
-// Letters and digits as the system's ANSI code page has them, so that a player may name the
-// folder in the letters of the product's language.
-bool isPathCharacter(char c) {
-    return IsCharAlphaNumericA(c) || std::strchr(" .\\_~", c) != nullptr;
-}
 
 // first followed by second, when it fits; buffer may be first.
 bool joinWithin(char* buffer, std::size_t capacity, const char* first, const char* second) {
@@ -324,18 +317,6 @@ bool holdsOnlyTheGamesFiles(const char* folder) {
 
 } // namespace
 
-bool followsCharacterRule(const char* text) {
-    if (!std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != ':' || text[2] != '\\') {
-        return false;
-    }
-    for (const char* c = text + 3; *c != '\0'; ++c) {
-        if (!isPathCharacter(*c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool canonicalFolderPath(const char* path, char* canonical, std::size_t capacity) {
     char normal[MAX_PATH];
     return normalFolderPath(path, normal, sizeof normal) && !hasDeviceName(normal) &&
@@ -365,8 +346,17 @@ bool checkInstallDirectory(const char* path, char* canonical, std::size_t capaci
     return joinWithin(canonical, capacity, full, "");
 }
 
-bool driveExists(char letter) {
+bool checkDrive(char letter, TextId message) {
     const char root[] = {letter, ':', '\\', '\0'};
     const UINT type = GetDriveTypeA(root);
-    return type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR;
+    if (type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR) {
+        return true;
+    }
+    messageTextArgs(translate(TEXT_PRODUCT_NAME), MB_OK, "%s\r\n%s", translate(message), root);
+    return false;
+}
+
+bool askAboutFolder(TextId question, const char* folder) {
+    return messageTextArgs(translate(TEXT_PRODUCT_NAME), MB_YESNO | MB_ICONQUESTION, "%s\r\n%s",
+                           translate(question), folder) == IDYES;
 }

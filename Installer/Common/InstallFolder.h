@@ -3,6 +3,8 @@
 // ask it.
 #pragma once
 
+#include "TextIds.h"
+
 #include <cstddef>
 
 // What the game writes into its folder and an uninstall may leave there for the player: saved
@@ -10,12 +12,12 @@
 constexpr const char* kSavedGamePatterns[] = {"*.wsg", "*.gsw"};
 constexpr const char* kGameWrittenPatterns[] = {"scores.sim", "apps.cfg", "*.dkt"};
 
-// Whether the drive with that letter is there (of any type).
-bool driveExists(char letter);
+// Whether the drive with that letter is there (of any type); when not, the player is told so in
+// the words of message, with the drive's root on the line below.
+bool checkDrive(char letter, TextId message);
 
-// A typed path's characters: letter, colon, backslash, then letters and digits of the system's
-// ANSI code page, spaces and ".\_~" only.
-bool followsCharacterRule(const char* text);
+// Asks the player the question about folder (on the line below it); true for Yes.
+bool askAboutFolder(TextId question, const char* folder);
 
 // The folder "X:\..." in the one spelling that is checked, shown and recorded: normalFolderPath's
 // (PathText), with no device name, and with the short names of its longest existing start made

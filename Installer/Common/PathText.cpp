@@ -127,6 +127,16 @@ bool namesDevice(const char* name, std::size_t length) {
 
 } // namespace
 
+char refusedFolderCharacter(const char* path) {
+    // A typed path is taken as Windows writes it: "/" would be read as another separator.
+    for (const char* c = hasDrive(path) ? path + 3 : path; *c != '\0'; ++c) {
+        if (*c == '/' || (*c != '\\' && !isNameCharacter(*c))) {
+            return *c;
+        }
+    }
+    return '\0';
+}
+
 bool normalFolderPath(const char* path, char* normal, std::size_t capacity) {
     if (!hasDrive(path) || capacity < 4) {
         return false;

@@ -19,6 +19,10 @@ void cutToParent(char* path);
 // before a ".." takes it back) that does not fit capacity.
 bool normalFolderPath(const char* path, char* normal, std::size_t capacity);
 
+// The first character of a typed folder path, after its "X:\", that no folder path may hold
+// there: one of < > : " / | ? * or a control character (below 32); '\0' when there is none.
+char refusedFolderCharacter(const char* path);
+
 // Whether a name in path is one Windows reads as a device: CON, PRN, AUX, NUL, COM0 to COM9,
 // LPT0 to LPT9 (also with the superscript digits), CONIN$ or CONOUT$, with any extension.
 bool hasDeviceName(const char* path);

@@ -4,11 +4,11 @@
 
 enum TextId : std::int32_t {
     // Change the Install Directory dialog and its checks
-    TEXT_CONFIRM_PATH_CAPTION = 1,
+    TEXT_CONFIRM_PATH = 1,
     TEXT_BAD_PATH_1 = 2,
     TEXT_BAD_PATH_3 = 3,
     TEXT_BAD_PATH_4 = 4,
-    TEXT_DRIVE_NOT_ACCESSIBLE_CAPTION = 5,
+    TEXT_DRIVE_NOT_ACCESSIBLE = 5,
     TEXT_BAD_PATH_CAPTION = 6,
     // Free space unknown
     TEXT_FREE_SPACE_UNKNOWN_1 = 7,
@@ -42,8 +42,8 @@ enum TextId : std::int32_t {
     TEXT_SAVED_GAMES_REMOVED = 37,
     TEXT_SAVED_GAMES_KEPT = 38,
     TEXT_BYTES_SUFFIX = 39,
-    TEXT_DRIVE_NOT_AVAILABLE_CAPTION = 40,
-    TEXT_CREATE_DIRECTORY_CAPTION = 41,
+    TEXT_DRIVE_NOT_AVAILABLE = 40,
+    TEXT_CREATE_DIRECTORY = 41,
     TEXT_NOTICE_TITLE = 42,
     TEXT_NOTICE_1 = 43,
     TEXT_NOTICE_2 = 44,
@@ -121,4 +121,7 @@ enum TextId : std::int32_t {
     TEXT_WEB_SITE_BUTTON = 187,
     // How the language groups the digits of a byte count (one character)
     TEXT_DIGIT_GROUP_SEPARATOR = 188,
+    // A typed path's character that no folder name may hold, and the list of every such character
+    TEXT_BAD_PATH_CHARACTER = 189,
+    TEXT_BAD_PATH_CHARACTERS = 190,
 };

@@ -3,6 +3,7 @@
 // changes, the source keeps its files and the registry never claims an incomplete install.
 // Runs inside tests/e2e/with-fault-drives (D: a read-only CD, T: a small drive, R: read-only).
 #include "FileXFer.h"
+#include "FolderBoxes.h"
 #include "RegGame.h"
 #include "Scenario.h"
 #include "ShellFolders.h"
@@ -320,8 +321,8 @@ TEST_F(FaultScenario, AReadOnlyCdInstallsAndUninstallsCompletely) {
     const Played played = install(launcher, folder);
     EXPECT_EQ(played.exitCode, 0u) << played.shown();
     for (const driver::MessageBoxSeen& box : played.boxes) {
-        EXPECT_TRUE(box.caption == text(TEXT_CONFIRM_PATH_CAPTION) ||
-                    box.caption == text(TEXT_CREATE_DIRECTORY_CAPTION))
+        EXPECT_TRUE(box.text == askedAbout(text(TEXT_CONFIRM_PATH), folder) ||
+                    box.text == askedAbout(text(TEXT_CREATE_DIRECTORY), folder))
             << "only the chosen folder's questions: " << played.shown();
     }
     RegGame::setDefaults();
@@ -976,7 +977,7 @@ TEST_F(FaultScenario, ASourceListedTwiceIsInstalledOnceAndDeletedOnce) {
     const Played played = install(launcher, "");
     EXPECT_EQ(played.exitCode, 0u) << played.shown();
     for (const driver::MessageBoxSeen& box : played.boxes) {
-        EXPECT_EQ(box.caption, text(TEXT_CREATE_DIRECTORY_CAPTION)) << played.shown();
+        EXPECT_EQ(box.text.rfind(text(TEXT_CREATE_DIRECTORY) + "\r\n", 0), 0u) << played.shown();
     }
     RegGame::setDefaults();
     EXPECT_TRUE(RegGame::load() && RegGame::isInstalled());
@@ -1019,10 +1020,10 @@ TEST_F(FaultScenario, EverySpellingOfAFolderInstallsIntoItAndItsUninstallerRemov
         const Played played = install(launcher, typed);
         EXPECT_EQ(played.exitCode, 0u) << typed << ": " << played.shown();
         ASSERT_EQ(played.boxes.size(), 2u) << typed << ": " << played.shown();
-        EXPECT_EQ(played.boxes[0].caption, text(TEXT_CONFIRM_PATH_CAPTION)) << typed;
-        EXPECT_EQ(played.boxes[1].caption, text(TEXT_CREATE_DIRECTORY_CAPTION)) << typed;
+        EXPECT_EQ(played.boxes[0].text, askedAbout(text(TEXT_CONFIRM_PATH), folder)) << typed;
+        EXPECT_EQ(played.boxes[1].text, askedAbout(text(TEXT_CREATE_DIRECTORY), folder)) << typed;
         for (const driver::MessageBoxSeen& box : played.boxes) {
-            EXPECT_EQ(box.text, folder) << typed;
+            EXPECT_EQ(box.caption, text(TEXT_PRODUCT_NAME)) << typed;
         }
         RegGame::setDefaults();
         ASSERT_TRUE(RegGame::load() && RegGame::isInstalled()) << typed;

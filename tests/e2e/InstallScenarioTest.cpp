@@ -2,6 +2,7 @@
 #include "CfgParsr.h"
 #include "CommandOutput.h"
 #include "FileXFer.h"
+#include "FolderBoxes.h"
 #include "RegGame.h"
 #include "Scenario.h"
 #include "Scoped.h"
@@ -113,18 +114,19 @@ protected:
         driver::setControlText(change, IDC_PATH_EDIT, typed);
         driver::clickControl(change, IDOK);
         driver::MessageBoxSeen confirm;
-        ASSERT_TRUE(driver::answerMessageBox(launcher.id(), text(TEXT_CONFIRM_PATH_CAPTION).c_str(),
-                                             IDYES, confirm))
+        ASSERT_TRUE(driver::answerMessageBox(launcher.id(), text(TEXT_PRODUCT_NAME).c_str(), IDYES,
+                                             confirm))
             << driver::missedEvent();
-        EXPECT_EQ(confirm.text, installFolder());
+        EXPECT_EQ(confirm.text, askedAbout(text(TEXT_CONFIRM_PATH), installFolder()));
         ASSERT_TRUE(driver::waitForWindowGone(change)) << driver::missedEvent();
         EXPECT_EQ(driver::controlText(installGame, IDC_INSTALL_PATH), installFolder());
 
         driver::clickControl(installGame, IDC_INSTALL);
         driver::MessageBoxSeen create;
-        ASSERT_TRUE(driver::answerMessageBox(
-            launcher.id(), text(TEXT_CREATE_DIRECTORY_CAPTION).c_str(), IDYES, create))
+        ASSERT_TRUE(
+            driver::answerMessageBox(launcher.id(), text(TEXT_PRODUCT_NAME).c_str(), IDYES, create))
             << driver::missedEvent();
+        EXPECT_EQ(create.text, askedAbout(text(TEXT_CREATE_DIRECTORY), installFolder()));
     }
 
     void install() {

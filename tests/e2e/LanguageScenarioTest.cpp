@@ -1,6 +1,8 @@
-// A localised product installed into a folder named in its players' letters, played and
-// uninstalled: every place that holds the folder's name holds it byte for byte. Runs only inside
-// tests/e2e/language-scenario, which reads the shortcuts left here with lnkinfo.
+// Each language's product installed into a folder typed in its players' letters, with hyphens,
+// apostrophes and brackets, played and uninstalled: every place that holds the folder's name holds
+// it byte for byte. Runs only inside tests/e2e/language-scenario, which reads the shortcuts left
+// here with lnkinfo.
+#include "FolderBoxes.h"
 #include "Iff.h"
 #include "RegGame.h"
 #include "Scenario.h"
@@ -25,6 +27,7 @@ constexpr const char* kGameKey = "Software\\Kelvane\\Starlance Dark Tide";
 
 struct LanguageCase {
     const char* language;
+    const char* product;
     // The players' games folder (ASCII) and the install folder below it, in Windows-1252; the
     // install folder's name again as the system's wide characters must show it.
     const char* gamesFolder;
@@ -36,13 +39,24 @@ void PrintTo(const LanguageCase& c, std::ostream* out) {
     *out << c.language;
 }
 
+// English goes below a folder of the system's whose name has brackets of its own.
 const LanguageCase kCases[] = {
-    {"de", "C:\\Spiele", "C:\\Spiele\\Dunkle Flut \xE4\xF6\xFC\xDF\\",
-     L"Dunkle Flut \u00E4\u00F6\u00FC\u00DF"},
-    {"fr", "C:\\Jeux",
+    {"en", STARLANCE_SAMPLE_PRODUCT, "C:\\Program Files (x86)",
+     "C:\\Program Files (x86)\\Dark-Tide [Director's Cut]\\", L"Dark-Tide [Director's Cut]"},
+    {"de", STARLANCE_SAMPLE_PRODUCT "-de", "C:\\Spiele",
+     "C:\\Spiele\\Dunkle Flut \xE4\xF6\xFC\xDF (Sonder-Edition)\\",
+     L"Dunkle Flut \u00E4\u00F6\u00FC\u00DF (Sonder-Edition)"},
+    {"fr", STARLANCE_SAMPLE_PRODUCT "-fr", "C:\\Jeux",
      "C:\\Jeux\\Mar\xE9"
-     "e noire \xE9 \xE8 \xE7\\",
-     L"Mar\u00E9e noire \u00E9 \u00E8 \u00E7"},
+     "e noire \xE9 \xE8 \xE7 - l'\xC9pop\xE9"
+     "e [v2]\\",
+     L"Mar\u00E9e noire \u00E9 \u00E8 \u00E7 - l'\u00C9pop\u00E9e [v2]"},
+    {"es", STARLANCE_SAMPLE_PRODUCT "-es", "C:\\Juegos",
+     "C:\\Juegos\\Marea oscura \xF1 \xE1 \xFA - Edici\xF3n [Oro]\\",
+     L"Marea oscura \u00F1 \u00E1 \u00FA - Edici\u00F3n [Oro]"},
+    {"it", STARLANCE_SAMPLE_PRODUCT "-it", "C:\\Giochi",
+     "C:\\Giochi\\Marea oscura - L'Et\xE0 (citt\xE0 \xEC \xF2 \xF9)\\",
+     L"Marea oscura - L'Et\u00E0 (citt\u00E0 \u00EC \u00F2 \u00F9)"},
 };
 
 void loadTable(const std::string& path) {
@@ -76,13 +90,15 @@ protected:
     void SetUp() override {
         Scenario::SetUp();
         ASSERT_EQ(GetACP(), 1252u) << "the folder names are written in Windows-1252";
-        const std::string product = std::string(STARLANCE_SAMPLE_PRODUCT) + "-" + language();
-        ASSERT_TRUE(copyTree(product, productFolder().substr(0, productFolder().size() - 1)))
-            << product;
+        ASSERT_TRUE(
+            copyTree(GetParam().product, productFolder().substr(0, productFolder().size() - 1)))
+            << GetParam().product;
         loadTable(productFolder() + "install.iff");
     }
     void TearDown() override {
-        removeTree(GetParam().gamesFolder);
+        removeTree(folder().substr(0, folder().size() - 1));
+        // The players' games folder goes once empty; the system's Program Files stays.
+        RemoveDirectoryA(GetParam().gamesFolder);
         loadTable(std::string(STARLANCE_SAMPLE_PRODUCT) + "\\install.iff");
         Scenario::TearDown();
     }
@@ -106,16 +122,17 @@ protected:
         driver::setControlText(change, IDC_PATH_EDIT, folder().substr(0, folder().size() - 1));
         driver::clickControl(change, IDOK);
         driver::MessageBoxSeen confirm;
-        ASSERT_TRUE(driver::answerMessageBox(launcher.id(), text(TEXT_CONFIRM_PATH_CAPTION).c_str(),
-                                             IDYES, confirm))
+        ASSERT_TRUE(driver::answerMessageBox(launcher.id(), text(TEXT_PRODUCT_NAME).c_str(), IDYES,
+                                             confirm))
             << "the typed folder was not offered for confirmation";
-        EXPECT_EQ(confirm.text, folder());
+        EXPECT_EQ(confirm.text, askedAbout(text(TEXT_CONFIRM_PATH), folder()));
         ASSERT_TRUE(driver::waitForWindowGone(change));
         EXPECT_EQ(driver::controlText(installGame, IDC_INSTALL_PATH), folder());
         driver::clickControl(installGame, IDC_INSTALL);
         driver::MessageBoxSeen create;
-        ASSERT_TRUE(driver::answerMessageBox(
-            launcher.id(), text(TEXT_CREATE_DIRECTORY_CAPTION).c_str(), IDYES, create));
+        ASSERT_TRUE(driver::answerMessageBox(launcher.id(), text(TEXT_PRODUCT_NAME).c_str(), IDYES,
+                                             create));
+        EXPECT_EQ(create.text, askedAbout(text(TEXT_CREATE_DIRECTORY), folder()));
         EXPECT_EQ(launcher.waitForExit(60000), 0u)
             << "the launcher did not close after the install";
     }

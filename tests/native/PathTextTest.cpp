@@ -104,6 +104,38 @@ TEST(PathText, NormalFolderPathsStayWithinTheirBuffer) {
     }
 }
 
+// Every character a Windows name may hold passes; the first one it may not, after the drive's
+// colon, is the one named.
+TEST(PathText, TypedFoldersAreRefusedOnlyForCharactersNoNameMayHold) {
+    struct Case {
+        const char* path;
+        char refused;
+    };
+    const Case cases[] = {
+        {"C:\\Games\\Dark-Tide\\", '\0'},
+        {"C:\\Program Files (x86)\\Dark Tide\\", '\0'},
+        {"C:\\Games\\Director's Cut [v2] {b} #1 & @ ! + = , ; $ % ^ ` ~\\", '\0'},
+        {"C:\\Spiele\\Dunkle Flut \xE4\xF6\xFC\xDF \x80 \xA7 \xA0\xAB\xBB\x7F\\", '\0'},
+        {"C:\\Games\\\\Dark Tide\\.\\", '\0'},
+        {"C:\\", '\0'},
+        {"C:\\Games\\Dark|Tide\\", '|'},
+        {"C:\\Games\\Dark<Tide>\\", '<'},
+        {"C:\\Games\\Dark>Tide\\", '>'},
+        {"C:\\Games\\\"Dark Tide\"\\", '"'},
+        {"C:\\Games\\Dark?\\", '?'},
+        {"C:\\Games\\Dark*\\", '*'},
+        {"C:\\Games:Dark Tide\\", ':'},
+        {"C:\\Games\\D:\\", ':'},
+        {"C:\\Games/Dark Tide\\", '/'},
+        {"C:\\Games\\Dark\tTide\\", '\t'},
+        {"C:\\Games\\Dark\x1FTide\\", '\x1F'},
+        {"C:\\Dark|Tide\\Dark?Tide\\", '|'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(refusedFolderCharacter(c.path), c.refused) << c.path;
+    }
+}
+
 TEST(PathText, DeviceNamesAreFoundInAnyComponent) {
     struct Case {
         const char* path;

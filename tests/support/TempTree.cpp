@@ -11,7 +11,6 @@ std::string TempTree::temporaryFolder() {
 }
 
 TempTree::TempTree(const std::string& name, const std::string& parent) {
-    // Underscores, so that typed paths pass the install dialog's character rule.
     rootPath = parent + "starlance_" + name + "_" + std::to_string(GetCurrentProcessId());
     removeTree(rootPath);
     CreateDirectoryA(rootPath.c_str(), nullptr);

@@ -1,5 +1,6 @@
 // Game::install played through its dialogs by a user thread: a full install with its files,
 // shortcuts and registry records, and every way it ends early without registering anything.
+#include "FolderBoxes.h"
 #include "Game.h"
 #include "HwndStck.h"
 #include "Iff.h"
@@ -102,7 +103,7 @@ public:
         SendDlgItemMessageA(dialog, IDC_PATH_EDIT, WM_SETTEXT, 0, LPARAM(path.c_str()));
         observed.screenshots += driver::saveScreenshot(dialog, "dialog-115-change-directory.png");
         driver::clickControl(dialog, IDOK);
-        answer(TEXT_CONFIRM_PATH_CAPTION, IDYES);
+        answer(TEXT_PRODUCT_NAME, IDYES);
         driver::waitForWindowGone(dialog);
     }
     // While a copy failure holds the progress window open; the failure's box is moved aside
@@ -215,14 +216,15 @@ TEST_F(GameInstallTest, FullInstallCopiesRegistersAndMakesTheShortcuts) {
         seen.screenshots += driver::saveScreenshot(dialog, "dialog-105-install-game.png");
         user.changeDirectory(dialog, target);
         driver::clickControl(dialog, IDC_INSTALL);
-        user.answer(TEXT_CREATE_DIRECTORY_CAPTION, IDYES);
+        user.answer(TEXT_PRODUCT_NAME, IDYES);
     });
     ASSERT_TRUE(installed);
     EXPECT_EQ(seen.screenshots, 2);
     EXPECT_EQ(seen.defaultPath, "C:\\Games\\Dark Tide\\");
     EXPECT_EQ(seen.requiredBytes, required + " " + translate(TEXT_BYTES_SUFFIX));
     ASSERT_EQ(seen.boxes.size(), 2u);
-    EXPECT_EQ(seen.boxes[1].text, target);
+    expectBox(0, TEXT_PRODUCT_NAME, askedAbout(translate(TEXT_CONFIRM_PATH), target));
+    expectBox(1, TEXT_PRODUCT_NAME, askedAbout(translate(TEXT_CREATE_DIRECTORY), target));
 
     for (const char* name :
          {"setup.exe", "launcher.exe", "darktide.exe", "maximum.cfg", "programs.cfg", "data.tre",
@@ -273,7 +275,7 @@ TEST_F(GameInstallTest, DefaultPathIsAGamesFolderAndTheDesktopIconCanBeDeclined)
         HWND dialog = user.installGame();
         SendDlgItemMessageA(dialog, IDC_DESKTOP_ICON, BM_CLICK, 0, 0);
         driver::clickControl(dialog, IDC_INSTALL);
-        user.answer(TEXT_CREATE_DIRECTORY_CAPTION, IDYES);
+        user.answer(TEXT_PRODUCT_NAME, IDYES);
     });
     ASSERT_TRUE(installed);
     EXPECT_EQ(seen.defaultPath, "c:\\Games\\Dark Tide\\");
@@ -372,7 +374,7 @@ TEST_F(GameInstallTest, MissingSourceScriptOrUncreatableFolderEndsTheInstall) {
     RegGame::setInstallDir(blocked.c_str());
     EXPECT_FALSE(install([](User& user) {
         driver::clickControl(user.installGame(), IDC_INSTALL);
-        user.answer(TEXT_CREATE_DIRECTORY_CAPTION, IDYES);
+        user.answer(TEXT_PRODUCT_NAME, IDYES);
         user.answer(TEXT_CREATE_FOLDER_FAILED_CAPTION, IDOK);
     }));
     expectBox(2, TEXT_CREATE_FOLDER_FAILED_CAPTION,
@@ -455,13 +457,13 @@ TEST_F(GameInstallTest, AMissingDriveOrNoToTheNewFolderKeepsInstallGameOpen) {
     writeProduct();
     struct Case {
         const char* path;
-        TextId caption;
         int answer;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
-        {"Q:\\Games\\Dark Tide\\", TEXT_DRIVE_NOT_AVAILABLE_CAPTION, IDOK, "Q:\\"},
-        {"C:\\Games\\Dark Tide\\", TEXT_CREATE_DIRECTORY_CAPTION, IDNO, "C:\\Games\\Dark Tide\\"},
+        {"Q:\\Games\\Dark Tide\\", IDOK, askedAbout(translate(TEXT_DRIVE_NOT_AVAILABLE), "Q:\\")},
+        {"C:\\Games\\Dark Tide\\", IDNO,
+         askedAbout(translate(TEXT_CREATE_DIRECTORY), "C:\\Games\\Dark Tide\\")},
     };
     for (const Case& c : cases) {
         RegGame::setInstallDir(c.path);
@@ -472,7 +474,7 @@ TEST_F(GameInstallTest, AMissingDriveOrNoToTheNewFolderKeepsInstallGameOpen) {
             HWND dialog = user.installGame();
             freeField = driver::controlText(dialog, IDC_AVAILABLE_BYTES);
             driver::clickControl(dialog, IDC_INSTALL);
-            user.answer(c.caption, c.answer);
+            user.answer(TEXT_PRODUCT_NAME, c.answer);
             // Once its thread is done with the answer, the dialog is closed or still open.
             EXPECT_TRUE(driver::waitForIdle(dialog)) << driver::missedEvent();
             stillOpen = IsWindowVisible(dialog) != FALSE;
@@ -480,7 +482,7 @@ TEST_F(GameInstallTest, AMissingDriveOrNoToTheNewFolderKeepsInstallGameOpen) {
             user.answer(TEXT_INSTALL_NOT_STARTED_CAPTION, IDOK);
         })) << c.path;
         EXPECT_TRUE(stillOpen) << c.path;
-        expectBox(0, c.caption, c.text);
+        expectBox(0, TEXT_PRODUCT_NAME, c.text);
         if (c.path[0] == 'C') {
             // The field holds the free bytes of the install drive, with thousands separators.
             const std::uint64_t shown = std::stoull(withoutCommas(freeField));

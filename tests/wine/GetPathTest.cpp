@@ -1,6 +1,7 @@
 // The Change the Install Directory dialog played by a user thread: typed paths with their
 // checks, browsing through the folder list, Cancel, and the current directory kept.
 #include "GetPath.h"
+#include "FolderBoxes.h"
 #include "HwndStck.h"
 #include "InstallerTest.h"
 #include "RegGame.h"
@@ -148,32 +149,47 @@ protected:
     char destination[kGetPathCapacity] = "unchanged";
 };
 
+// The box refusing a typed path: the path, and below it why.
+std::string refusedPath(const std::string& path, const std::string& advice) {
+    return std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" + path + "\r\n" +
+           translate(TEXT_BAD_PATH_3) + "\r\n" + advice;
+}
+
+// Why a path with a character no folder name may hold is refused: that character, then them all.
+std::string namedCharacter(const std::string& character) {
+    return std::string(translate(TEXT_BAD_PATH_CHARACTER)) + " " + character + "\r\n" +
+           translate(TEXT_BAD_PATH_CHARACTERS);
+}
+
 TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
     const std::string tooLong = "c:\\" + std::string(257, 'a');
     const bool accepted = run("C:\\", [&](User& user) {
         user.typeAndAnswer("", translate(TEXT_BAD_PATH_CAPTION), IDOK);
-        user.typeAndAnswer("c:\\my-games", translate(TEXT_BAD_PATH_CAPTION), IDOK);
+        user.typeAndAnswer("c:\\my|games", translate(TEXT_BAD_PATH_CAPTION), IDOK);
         user.typeAndAnswer(tooLong, translate(TEXT_BAD_PATH_CAPTION), IDOK);
-        user.typeAndAnswer("q:\\games", translate(TEXT_DRIVE_NOT_ACCESSIBLE_CAPTION), IDOK);
-        user.typeAndAnswer("c:\\PROGRA~1\\GAME\\", translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
-        user.typeAndAnswer("c:\\my games", translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
+        user.typeAndAnswer("games", translate(TEXT_BAD_PATH_CAPTION), IDOK);
+        user.typeAndAnswer("\xE4:\\Spiele", translate(TEXT_BAD_PATH_CAPTION), IDOK);
+        user.typeAndAnswer("q:\\games", translate(TEXT_PRODUCT_NAME), IDOK);
+        user.typeAndAnswer("c:\\PROGRA~1\\GAME\\", translate(TEXT_PRODUCT_NAME), IDNO);
+        user.typeAndAnswer("c:\\my games", translate(TEXT_PRODUCT_NAME), IDNO);
         user.click(IDOK);
-        user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+        user.answer(translate(TEXT_PRODUCT_NAME), IDYES);
     });
     EXPECT_TRUE(accepted);
     EXPECT_STREQ(destination, "C:\\my games\\");
     EXPECT_EQ(session.editAtStart, "C:\\");
 
-    const std::string bad = std::string(translate(TEXT_BAD_PATH_1)) + "\r\n%s\r\n" +
-                            translate(TEXT_BAD_PATH_3) + "\r\n" + translate(TEXT_BAD_PATH_4);
-    auto badText = [&bad](const std::string& path) {
-        std::string text = bad;
-        return text.replace(text.find("%s"), 2, path);
-    };
+    const std::string fullPath = translate(TEXT_BAD_PATH_4);
     const std::vector<std::string> texts = {
-        badText(""),      badText("C:\\my-games\\"), badText("C" + tooLong.substr(1) + "\\"),
-        "Q:\\",           "C:\\PROGRA~1\\GAME\\",    "C:\\my games\\",
-        "C:\\my games\\",
+        refusedPath("", fullPath),
+        refusedPath("C:\\my|games\\", namedCharacter("|")),
+        refusedPath("C" + tooLong.substr(1) + "\\", fullPath),
+        refusedPath("Games\\", fullPath),
+        refusedPath("\xE4:\\Spiele\\", fullPath),
+        askedAbout(translate(TEXT_DRIVE_NOT_ACCESSIBLE), "Q:\\"),
+        askedAbout(translate(TEXT_CONFIRM_PATH), "C:\\PROGRA~1\\GAME\\"),
+        askedAbout(translate(TEXT_CONFIRM_PATH), "C:\\my games\\"),
+        askedAbout(translate(TEXT_CONFIRM_PATH), "C:\\my games\\"),
     };
     ASSERT_EQ(session.boxes.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -183,52 +199,63 @@ TEST_F(GetPathTest, TypedPathsAreCheckedAndConfirmed) {
     EXPECT_EQ(HwndStack::top(), nullptr);
 }
 
-// Folder names take the letters of the system's ANSI code page (here Windows-1252), not only
-// ASCII's; its other characters stay refused, and the drive letter stays an ASCII letter.
-TEST_F(GetPathTest, TypedFoldersMayUseTheCodePagesLetters) {
+// A typed folder takes every character a Windows name may hold: the letters of the system's ANSI
+// code page (here Windows-1252), hyphens, apostrophes, brackets and the other signs. A character
+// no name may hold is named in the refusal, a control character by its code.
+TEST_F(GetPathTest, TypedFoldersTakeEveryCharacterANameMayHold) {
     ASSERT_EQ(GetACP(), 1252u) << "the cases are written in Windows-1252";
     struct Case {
         const char* typed;
-        bool accepted;
+        const char* named; // null when the folder is taken
     };
     const Case cases[] = {
-        {"c:\\Spiele\\Dunkle Flut \xE4\xF6\xFC\xDF", true},
+        {"c:\\Spiele\\Dunkle Flut \xE4\xF6\xFC\xDF", nullptr},
         {"c:\\Jeux\\\xC9t\xE9 \xE0 \xE8 \xE7"
          "a \x9C"
          "uvre",
-         true},
+         nullptr},
         {"c:\\Juegos\\A\xF1o \xD1"
          "and\xFA",
-         true},
-        {"c:\\Giochi\\Citt\xE0 \xEC \xF2 \xF9", true},
+         nullptr},
+        {"c:\\Giochi\\Citt\xE0 \xEC \xF2 \xF9", nullptr},
         {"c:\\\xD8"
          "re \xC5se \x8A\x9A\x8E\x9E\x9F",
-         true},
-        {"c:\\Preis \x80", false},
-        {"c:\\Abschnitt \xA7", false},
-        {"c:\\3 \xD7 4 \xF7 2", false},
-        {"c:\\\xAB"
+         nullptr},
+        {"c:\\Preis \x80 \xA7 \xD7 \xF7 \xAB"
          "Dark Tide\xBB",
-         false},
+         nullptr},
         {"c:\\\xA0"
          "Dark Tide",
-         false},
-        {"\xE4:\\Spiele", false},
+         nullptr},
+        {"c:\\Spiele\\Dark-Tide", nullptr},
+        {"c:\\Games\\Director's Cut", nullptr},
+        {"c:\\Program Files (x86)\\Dark Tide", nullptr},
+        {"c:\\Games\\[Dark] {Tide} #1 & @ ! + = , ; $ % ^ `", nullptr},
+        {"c:\\Games\\Dark|Tide", "|"},
+        {"c:\\Games\\<Dark Tide>", "<"},
+        {"c:\\Games\\Dark>Tide", ">"},
+        {"c:\\Games\\\"Dark Tide\"", "\""},
+        {"c:\\Games\\Dark Tide?", "?"},
+        {"c:\\Games\\Dark*", "*"},
+        {"c:\\Games:Dark Tide", ":"},
+        {"c:\\Games/Dark Tide", "/"},
+        {"c:\\Games\\Dark\tTide", "0x09"},
     };
     run("C:\\", [&](User& user) {
         for (const Case& c : cases) {
-            user.typeAndAnswer(
-                c.typed, translate(c.accepted ? TEXT_CONFIRM_PATH_CAPTION : TEXT_BAD_PATH_CAPTION),
-                c.accepted ? IDNO : IDOK);
+            const bool taken = c.named == nullptr;
+            user.typeAndAnswer(c.typed,
+                               translate(taken ? TEXT_PRODUCT_NAME : TEXT_BAD_PATH_CAPTION),
+                               taken ? IDNO : IDOK);
         }
     });
     ASSERT_EQ(session.boxes.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const bool accepted = session.boxes[i].caption == translate(TEXT_CONFIRM_PATH_CAPTION);
-        EXPECT_EQ(accepted, cases[i].accepted) << cases[i].typed << ": " << session.boxes[i].text;
-        if (cases[i].accepted) {
-            EXPECT_EQ(session.boxes[i].text, "C" + std::string(cases[i].typed + 1) + "\\");
-        }
+        const std::string shown = "C" + std::string(cases[i].typed + 1) + "\\";
+        EXPECT_EQ(session.boxes[i].text, cases[i].named == nullptr
+                                             ? askedAbout(translate(TEXT_CONFIRM_PATH), shown)
+                                             : refusedPath(shown, namedCharacter(cases[i].named)))
+            << cases[i].typed;
     }
 }
 
@@ -321,16 +348,18 @@ TEST_F(GetPathTest, EverySpellingOfAFolderIsConfirmedInItsOneSpelling) {
     const Case& taken = cases[std::size(cases) - 2];
     const bool accepted = run("C:\\", [&](User& user) {
         for (const Case& c : cases) {
-            user.typeAndAnswer(c.typed, translate(TEXT_CONFIRM_PATH_CAPTION), IDNO);
+            user.typeAndAnswer(c.typed, translate(TEXT_PRODUCT_NAME), IDNO);
         }
-        user.typeAndAnswer(taken.typed, translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+        user.typeAndAnswer(taken.typed, translate(TEXT_PRODUCT_NAME), IDYES);
     });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(destination, taken.confirmed);
     ASSERT_EQ(session.boxes.size(), std::size(cases) + 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(session.boxes[i].caption, translate(TEXT_CONFIRM_PATH_CAPTION)) << cases[i].typed;
-        EXPECT_EQ(session.boxes[i].text, cases[i].confirmed) << cases[i].typed;
+        EXPECT_EQ(session.boxes[i].caption, translate(TEXT_PRODUCT_NAME)) << cases[i].typed;
+        EXPECT_EQ(session.boxes[i].text,
+                  askedAbout(translate(TEXT_CONFIRM_PATH), cases[i].confirmed))
+            << cases[i].typed;
     }
 }
 
@@ -403,10 +432,9 @@ TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
     }
     const bool accepted = run("C:\\", [&](User& user) {
         for (const Case& c : cases) {
-            user.typeAndAnswer(
-                folders.path(c.folder),
-                translate(c.taken ? TEXT_CONFIRM_PATH_CAPTION : TEXT_BAD_PATH_CAPTION),
-                c.taken ? IDNO : IDOK);
+            user.typeAndAnswer(folders.path(c.folder),
+                               translate(c.taken ? TEXT_PRODUCT_NAME : TEXT_BAD_PATH_CAPTION),
+                               c.taken ? IDNO : IDOK);
         }
         user.click(IDCANCEL);
     });
@@ -415,7 +443,7 @@ TEST_F(GetPathTest, AFolderHoldingFilesOfThePlayersIsRefused) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string path = folders.path(cases[i].folder) + "\\";
         EXPECT_EQ(session.boxes[i].text, cases[i].taken
-                                             ? path
+                                             ? askedAbout(translate(TEXT_CONFIRM_PATH), path)
                                              : std::string(translate(TEXT_BAD_PATH_1)) + "\r\n" +
                                                    path + "\r\n" + translate(TEXT_FOLDER_NOT_OURS))
             << cases[i].folder;
@@ -467,11 +495,14 @@ TEST_F(GetPathTest, BrowsedFoldersSkipTheCharacterRule) {
             user.open("[..]");
             afterParent = user.edit();
             user.click(IDOK);
-            user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+            user.answer(translate(TEXT_PRODUCT_NAME), IDYES);
         });
         EXPECT_TRUE(accepted) << c.name;
         ASSERT_EQ(session.boxes.size(), 1u) << c.name;
-        EXPECT_EQ(session.boxes[0].caption, translate(TEXT_CONFIRM_PATH_CAPTION)) << c.name;
+        EXPECT_EQ(session.boxes[0].caption, translate(TEXT_PRODUCT_NAME)) << c.name;
+        EXPECT_EQ(session.boxes[0].text,
+                  askedAbout(translate(TEXT_CONFIRM_PATH), browse + "my-dir\\"))
+            << c.name;
         // Only the drive letter keeps the case it was listed in.
         EXPECT_EQ(afterParent.substr(1), (browse + "my-dir\\").substr(1)) << c.name;
         EXPECT_EQ(destination, browse + "my-dir\\") << c.name;
@@ -487,7 +518,7 @@ TEST_F(GetPathTest, EnterActsAsOkFromTheInitialPath) {
         directoryWhileOpen = currentDirectory();
         user.type("c:\\my games");
         PostMessageA(GetDlgItem(session.dialog, IDC_PATH_EDIT), WM_KEYDOWN, VK_RETURN, 0);
-        user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+        user.answer(translate(TEXT_PRODUCT_NAME), IDYES);
     });
     EXPECT_TRUE(accepted);
     EXPECT_STREQ(destination, "C:\\my games\\");
@@ -532,13 +563,13 @@ TEST_F(GetPathTest, AFolderThatCannotBeListedFallsBackToItsParent) {
         user.open("[vanishing]");
         afterOpening = user.edit();
         user.click(IDOK);
-        user.answer(translate(TEXT_CONFIRM_PATH_CAPTION), IDYES);
+        user.answer(translate(TEXT_PRODUCT_NAME), IDYES);
     });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(afterOpening, start);
     EXPECT_EQ(destination, start);
     ASSERT_EQ(session.boxes.size(), 1u) << "nothing is reported";
-    EXPECT_EQ(session.boxes[0].caption, translate(TEXT_CONFIRM_PATH_CAPTION));
+    EXPECT_EQ(session.boxes[0].text, askedAbout(translate(TEXT_CONFIRM_PATH), start));
 }
 
 TEST_F(GetPathTest, ListShowsFoldersParentAndDrivesAndCancelKeepsTheDestination) {

@@ -1,6 +1,6 @@
 // Every text that the launcher and the installer set from the table fits its control, in every
 // language: each dialog opened from the shipped templates, each text measured in the dialog's
-// own font with the control's own wrapping.
+// own font with the control's own wrapping; and every message box's caption fits the box.
 #include "DpiScale.h"
 #include "Iff.h"
 #include "Languages.h"
@@ -204,6 +204,195 @@ std::string textIds(const PlacedText& placed) {
     return ids;
 }
 
+// A part of a message box's text: a text of the table, or what the program fills in, here as
+// short as it comes (the narrower the text, the narrower the box).
+struct BoxPart {
+    BoxPart(TextId id) : text(id) {}
+    BoxPart(const char* value) : filled(value) {}
+    TextId text = kNoText;
+    const char* filled = "";
+};
+
+struct BoxTexts {
+    const char* name;
+    TextId caption;
+    UINT type;
+    std::vector<BoxPart> parts;
+};
+
+constexpr const char* kLine = "\r\n";
+constexpr const char* kGap = "\r\n\r\n";
+constexpr const char* kFolder = "C:\\DT\\";
+constexpr const char* kDrive = "Q:\\";
+constexpr UINT kWarning = MB_OK | MB_ICONEXCLAMATION;
+constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION;
+
+// Every message box of the launcher and the uninstaller whose texts come from the table.
+const BoxTexts kBoxes[] = {
+    {"typed path malformed",
+     TEXT_BAD_PATH_CAPTION,
+     MB_OK,
+     {TEXT_BAD_PATH_1, kLine, kFolder, kLine, TEXT_BAD_PATH_3, kLine, TEXT_BAD_PATH_4}},
+    {"typed path's character refused",
+     TEXT_BAD_PATH_CAPTION,
+     MB_OK,
+     {TEXT_BAD_PATH_1, kLine, kFolder, kLine, TEXT_BAD_PATH_3, kLine, TEXT_BAD_PATH_CHARACTER, " |",
+      kLine, TEXT_BAD_PATH_CHARACTERS}},
+    {"typed path's drive missing",
+     TEXT_PRODUCT_NAME,
+     MB_OK,
+     {TEXT_DRIVE_NOT_ACCESSIBLE, kLine, kDrive}},
+    {"typed path confirmed", TEXT_PRODUCT_NAME, kQuestion, {TEXT_CONFIRM_PATH, kLine, kFolder}},
+    {"folder of no use",
+     TEXT_BAD_PATH_CAPTION,
+     MB_OK,
+     {TEXT_BAD_PATH_1, kLine, kFolder, kLine, TEXT_UNUSABLE_DIRECTORY}},
+    {"folder of the player's",
+     TEXT_BAD_PATH_CAPTION,
+     MB_OK,
+     {TEXT_BAD_PATH_1, kLine, kFolder, kLine, TEXT_FOLDER_NOT_OURS}},
+    {"install folder's drive missing",
+     TEXT_PRODUCT_NAME,
+     MB_OK,
+     {TEXT_DRIVE_NOT_AVAILABLE, kLine, kDrive}},
+    {"install folder created",
+     TEXT_PRODUCT_NAME,
+     kQuestion,
+     {TEXT_CREATE_DIRECTORY, kLine, kFolder}},
+    {"free space unknown",
+     TEXT_FREE_SPACE_UNKNOWN_CAPTION,
+     kWarning,
+     {TEXT_FREE_SPACE_UNKNOWN_1, " C:\\.", kLine, TEXT_FREE_SPACE_UNKNOWN_2}},
+    {"not enough space",
+     TEXT_NO_SPACE_CAPTION,
+     kWarning,
+     {TEXT_NO_SPACE_DRIVE, " C:\\", kLine, TEXT_NO_SPACE_REQUIRED, " 1 ", TEXT_BYTES_SUFFIX, kLine,
+      TEXT_NO_SPACE_AVAILABLE, " 0 ", TEXT_BYTES_SUFFIX, kLine, TEXT_NO_SPACE_ADVICE}},
+    {"install not started", TEXT_INSTALL_NOT_STARTED_CAPTION, MB_OK, {TEXT_INSTALL_NOT_STARTED}},
+    {"install script missing", TEXT_PRODUCT_NAME, MB_OK, {TEXT_SIZE_SCRIPT_MISSING}},
+    {"install folder not created",
+     TEXT_CREATE_FOLDER_FAILED_CAPTION,
+     kWarning,
+     {TEXT_CREATE_FOLDER_FAILED_1, kGap, kFolder, kGap, TEXT_CREATE_FOLDER_FAILED_2}},
+    {"file not copied",
+     TEXT_COPY_FAILED_CAPTION,
+     kWarning,
+     {TEXT_COPY_FAILED, kGap, "(D:\\a.tre)"}},
+    {"game not started",
+     TEXT_PRODUCT_NAME,
+     kWarning,
+     {TEXT_GAME_NOT_STARTED, kLine, "C:\\DT\\DarkTide.exe"}},
+    {"installation broken", TEXT_INSTALL_BROKEN_CAPTION, kWarning, {TEXT_INSTALL_BROKEN}},
+    {"installation not found", TEXT_INSTALL_INVALID_CAPTION, MB_OK, {TEXT_INSTALL_INVALID}},
+    {"no renderer",
+     TEXT_NO_RENDERER_CAPTION,
+     MB_ICONEXCLAMATION,
+     {TEXT_NO_RENDERER_1, kLine, TEXT_NO_RENDERER_2}},
+    {"manual missing", TEXT_NOTICE_TITLE, MB_OK, {TEXT_MANUAL_MISSING}},
+    {"OpenGL setup failed", TEXT_OPENGL_FAILED_CAPTION, MB_ICONEXCLAMATION, {TEXT_OPENGL_FAILED}},
+    {"DirectX setup missing", TEXT_DIRECTX_MISSING_CAPTION, MB_OK, {TEXT_DIRECTX_MISSING}},
+    {"uninstall asked",
+     TEXT_UNINSTALL_CONFIRM_CAPTION,
+     MB_YESNO,
+     {TEXT_UNINSTALL_CONFIRM_1, " ", TEXT_PRODUCT_NAME, TEXT_UNINSTALL_CONFIRM_2}},
+    {"uninstall declined", TEXT_UNINSTALL_DECLINED_CAPTION, MB_OK, {TEXT_UNINSTALL_DECLINED}},
+    {"saved games asked", TEXT_SAVED_GAMES_CAPTION, kQuestion, {TEXT_SAVED_GAMES_FOUND}},
+    {"saved games removed",
+     TEXT_SAVED_GAMES_RESULT_CAPTION,
+     MB_ICONINFORMATION,
+     {TEXT_SAVED_GAMES_REMOVED}},
+    {"saved games kept",
+     TEXT_SAVED_GAMES_RESULT_CAPTION,
+     MB_ICONINFORMATION,
+     {TEXT_SAVED_GAMES_KEPT}},
+    {"files left",
+     TEXT_UNINSTALL_INCOMPLETE_CAPTION,
+     kWarning,
+     {TEXT_UNINSTALL_INCOMPLETE, kGap, "a.tre", kLine, TEXT_UNINSTALL_INCOMPLETE_MORE, kLine,
+      TEXT_UNINSTALL_INCOMPLETE_ADVICE}},
+    {"unlisted files left",
+     TEXT_UNINSTALL_INCOMPLETE_CAPTION,
+     kWarning,
+     {TEXT_UNLISTED_FILES_LEFT, kGap, "a.tre", kLine, TEXT_UNLISTED_FILES_ADVICE}},
+    {"recorded folder unsafe",
+     TEXT_UNINSTALL_DECLINED_CAPTION,
+     kWarning,
+     {TEXT_BAD_PATH_1, kLine, kFolder, kLine, TEXT_UNSAFE_RECORDED_DIRECTORY, kGap,
+      TEXT_UNINSTALL_DECLINED}},
+    {"product running", TEXT_UNINSTALL_DECLINED_CAPTION, kWarning, {TEXT_PRODUCT_RUNNING}},
+    {"no temporary copy",
+     TEXT_UNINSTALL_DECLINED_CAPTION,
+     kWarning,
+     {TEXT_NO_TEMPORARY_COPY, kLine, "C:\\T\\", kGap, TEXT_NO_TEMPORARY_COPY_ADVICE}},
+    {"nothing recorded here",
+     TEXT_UNINSTALL_DECLINED_CAPTION,
+     kWarning,
+     {TEXT_NOT_RECORDED_HERE, kLine, kFolder, kGap, TEXT_UNINSTALL_DECLINED}},
+    {"recorded elsewhere",
+     TEXT_UNINSTALL_DECLINED_CAPTION,
+     kWarning,
+     {TEXT_RECORDED_ELSEWHERE, kLine, kFolder, kLine, TEXT_RECORDED_ELSEWHERE_ADVICE, kGap,
+      TEXT_UNINSTALL_DECLINED}},
+    {"install not finished",
+     TEXT_UNINSTALL_DECLINED_CAPTION,
+     kWarning,
+     {TEXT_INSTALL_NOT_FINISHED, kLine, kFolder, kGap, TEXT_INSTALL_NOT_FINISHED_ADVICE, kGap,
+      TEXT_UNINSTALL_DECLINED}},
+};
+
+std::string boxText(const BoxTexts& box) {
+    std::string text;
+    for (const BoxPart& part : box.parts) {
+        text += part.text != kNoText ? translate(part.text) : part.filled;
+    }
+    return text;
+}
+
+// The outer and the client width of the message box this thread shows, taken as it becomes
+// active (laid out, not yet drawn); the box is then closed at once.
+struct BoxWidths {
+    int outer = 0;
+    int client = 0;
+};
+BoxWidths lastBox;
+
+LRESULT CALLBACK closeBoxOnActivation(int code, WPARAM wParam, LPARAM lParam) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && className(box) == "#32770") {
+        RECT outer;
+        RECT client;
+        GetWindowRect(box, &outer);
+        GetClientRect(box, &client);
+        lastBox = {int(outer.right - outer.left), int(client.right)};
+        const int button = GetDlgItem(box, IDOK) != nullptr ? IDOK : IDNO;
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+BoxWidths shownBoxWidths(const std::string& caption, const std::string& text, UINT type) {
+    lastBox = {};
+    HHOOK hook = SetWindowsHookExA(WH_CBT, closeBoxOnActivation, nullptr, GetCurrentThreadId());
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), type);
+    UnhookWindowsHookEx(hook);
+    return lastBox;
+}
+
+// The caption's width in the caption font, with the close button beside it and a small edge on
+// either side, as the title bar draws it.
+int captionTextWidth(const std::string& caption) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const GdiObject font(CreateFontIndirectA(&metrics.lfCaptionFont));
+    const WindowDc screen(nullptr);
+    HGDIOBJ previous = SelectObject(screen.get(), font.get());
+    SIZE size{};
+    GetTextExtentPoint32A(screen.get(), caption.c_str(), int(caption.size()), &size);
+    SelectObject(screen.get(), previous);
+    return int(size.cx) + metrics.iCaptionWidth + 2 * GetSystemMetrics(SM_CXEDGE);
+}
+
 class TextFitTest : public ::testing::TestWithParam<LanguageTable> {
 protected:
     static void SetUpTestSuite() {
@@ -292,6 +481,21 @@ TEST_P(TextFitTest, EveryButtonHasAMnemonicOfItsOwnInItsWindow) {
                 << "\": its mnemonic is taken in the window";
             taken += mnemonic;
         }
+    }
+}
+
+// A message box is as wide as its text (and its buttons): a caption that carries the message over
+// a short text is cut off in the title bar.
+TEST_P(TextFitTest, EveryMessageBoxCaptionFitsItsBox) {
+    const char* language = GetParam().language;
+    for (const BoxTexts& box : kBoxes) {
+        const std::string caption = translate(box.caption);
+        const BoxWidths widths = shownBoxWidths(caption, boxText(box), box.type);
+        ASSERT_GT(widths.outer, 0) << box.name << ": no box was shown";
+        const int needed = captionTextWidth(caption) + widths.outer - widths.client;
+        EXPECT_LE(needed, widths.outer)
+            << language << ", " << box.name << ", caption " << box.caption << " \"" << caption
+            << "\": needs " << needed << " pixels, the box is " << widths.outer << " wide";
     }
 }
 

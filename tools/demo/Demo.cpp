@@ -73,16 +73,18 @@ HWND waitForDialog(const Started& started, TextId title) {
     return window;
 }
 
-// Answers a question box of the launcher when it comes; some only come on a fresh machine.
-bool answerIfAsked(const Started& started, TextId caption, int button, DWORD timeoutMs) {
-    driver::MessageBoxSeen box;
-    if (!driver::readMessageBox(started.info.dwProcessId, translate(caption), box, timeoutMs)) {
+// Answers a question box of the launcher when it comes; some only come on a fresh machine. The
+// box is told by its kind: its caption is the product's name, as the main window's is.
+bool answerIfAsked(const Started& started, int button, DWORD timeoutMs) {
+    HWND box = driver::waitForMessageBox(started.info.dwProcessId, timeoutMs);
+    if (box == nullptr) {
         return true;
     }
-    say("  \"" + box.caption + "\": " + box.text);
-    const bool shown = shot(box.window, "question");
-    driver::clickControl(box.window, button);
-    driver::waitForWindowGone(box.window);
+    say("  \"" + driver::storedText(box) +
+        "\": " + driver::storedText(GetDlgItem(box, driver::kMessageBoxTextId)));
+    const bool shown = shot(box, "question");
+    driver::clickControl(box, button);
+    driver::waitForWindowGone(box);
     return shown;
 }
 
@@ -106,7 +108,7 @@ bool install(const std::string& cd) {
         driver::controlText(installGame, IDC_REQUIRED_BYTES) + " needed, " +
         driver::controlText(installGame, IDC_AVAILABLE_BYTES) + " free");
     driver::clickControl(installGame, IDC_INSTALL);
-    if (!answerIfAsked(launcher, TEXT_CREATE_DIRECTORY_CAPTION, IDYES, 3000)) {
+    if (!answerIfAsked(launcher, IDYES, 3000)) {
         return false;
     }
     // The disc's movies (scripts/run adds them, last) keep the progress window up for its
