@@ -226,8 +226,9 @@ bool installPathAccepted() {
 void changeDirectory(HWND dialog) {
     char root[kWindowsDirectoryCapacity] = "C:\\";
     char windows[kWindowsDirectoryCapacity];
-    if (windowsDirectory(windows, sizeof windows)) {
-        char* firstBackslash = std::strchr(windows, '\\');
+    char* firstBackslash =
+        windowsDirectory(windows, sizeof windows) ? std::strchr(windows, '\\') : nullptr;
+    if (firstBackslash != nullptr) {
         firstBackslash[1] = '\0';
         joinInto(root, sizeof root, windows, "");
     }
