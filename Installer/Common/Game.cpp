@@ -632,15 +632,6 @@ bool isFileOfInstallation(const char* path) {
            !FileTransfer::reachedThroughLink(folder, path);
 }
 
-bool isSavedGame(const char* name) {
-    for (const char* pattern : kSavedGamePatterns) {
-        if (matchesPattern(name, pattern)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // What the uninstall leaves in the top folder on purpose: what a later run needs.
 bool isLeftForALaterRun(const char* name) {
     return !isRemovedFirst(name) || lstrcmpiA(name, kTextTableFile) == 0 ||

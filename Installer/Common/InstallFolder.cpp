@@ -258,8 +258,7 @@ bool matchesAny(const char* name, const char* const (&patterns)[count]) {
 // Saved games anywhere, scores and settings at the top: what an uninstall keeps for the player
 // belongs to the next installation.
 bool isWrittenByTheGame(const char* name, bool atTop) {
-    return matchesAny(name, kSavedGamePatterns) ||
-           (atTop && matchesAny(name, kGameWrittenPatterns));
+    return isSavedGame(name) || (atTop && matchesAny(name, kGameWrittenPatterns));
 }
 
 // Whether every file below folder + relative (a path ending with a backslash, or "") is one the
@@ -359,4 +358,8 @@ bool checkDrive(char letter, TextId message) {
 bool askAboutFolder(TextId question, const char* folder) {
     return messageTextArgs(translate(TEXT_PRODUCT_NAME), MB_YESNO | MB_ICONQUESTION, "%s\r\n%s",
                            translate(question), folder) == IDYES;
+}
+
+bool isSavedGame(const char* name) {
+    return matchesAny(name, kSavedGamePatterns);
 }

@@ -12,6 +12,9 @@
 constexpr const char* kSavedGamePatterns[] = {"*.wsg", "*.gsw"};
 constexpr const char* kGameWrittenPatterns[] = {"scores.sim", "apps.cfg", "*.dkt"};
 
+// Whether a file of that name is a saved game of the player's.
+bool isSavedGame(const char* name);
+
 // Whether the drive with that letter is there (of any type); when not, the player is told so in
 // the words of message, with the drive's root on the line below.
 bool checkDrive(char letter, TextId message);

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -263,13 +262,9 @@ bool isUninstallLeftover(const WIN32_FIND_DATAA& found, bool top) {
     if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
         return false;
     }
-    for (const char* savedGame : {"*.wsg", "*.gsw"}) {
-        if (matchesPattern(found.cFileName, savedGame)) {
-            return true;
-        }
-    }
-    return top && (lstrcmpiA(found.cFileName, kUninstallerName) == 0 ||
-                   lstrcmpiA(found.cFileName, kTextTableFile) == 0);
+    return isSavedGame(found.cFileName) ||
+           (top && (lstrcmpiA(found.cFileName, kUninstallerName) == 0 ||
+                    lstrcmpiA(found.cFileName, kTextTableFile) == 0));
 }
 
 // Whether folder (without its trailing backslash) and its sub-folders hold nothing but
