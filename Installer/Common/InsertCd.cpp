@@ -1,6 +1,7 @@
 // The Insert-CD search: the source path, every CD-ROM drive, then asking for the disc.
 #include "InsertCd.h"
 
+#include "DialogText.h"
 #include "FileIo.h"
 #include "HwndStck.h"
 #include "MemTrack.h"
@@ -74,6 +75,7 @@ INT_PTR onInitDialog(HWND dialog) {
     for (int i = 0; i < kSlotCount; ++i) {
         attachBitmap(slots[i], kSlotSources[i].controlId, kSlotSources[i].bitmapId);
     }
+    focusItem(dialog, IDOK);
     return FALSE;
 }
 

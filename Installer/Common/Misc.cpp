@@ -173,9 +173,11 @@ std::int32_t execute(const char* program, const char* arguments, HWND window, bo
         result = kExecuteFailed;
     }
     if (wasVisible) {
+        // Back in front, where the keyboard types: the program that had the front has ended.
+        // The dialog gives the focus back to the control that had it.
         ShowWindow(window, SW_SHOW);
         InvalidateRect(window, nullptr, TRUE);
-        SetFocus(window);
+        SetForegroundWindow(window);
     }
     return result;
 }

@@ -37,6 +37,18 @@ void realizePaletteIn(HWND window, HPALETTE palette) {
     SelectPalette(dc.get(), previous, FALSE);
 }
 
+// The focus rectangle inside a focused picture, unless the window hides focus until the
+// keyboard is used, as the system's own buttons do.
+void drawFocusIfShown(HWND window, HDC dc, RECT client) {
+    const bool hidden = (SendMessageA(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
+    if (GetFocus() != window || hidden) {
+        return;
+    }
+    const int inset = MulDiv(3, int(windowDpi(window)), int(kBaseDpi));
+    InflateRect(&client, -inset, -inset);
+    DrawFocusRect(dc, &client);
+}
+
 } // namespace
 
 const BITMAPINFO* lockPaletteBitmap(HMODULE module, int id) {
@@ -79,6 +91,10 @@ LRESULT pictureWindowMessage(PalettePicture* picture, HWND window, UINT message,
     if (picture == nullptr || picture->previousProc == nullptr) {
         return DefWindowProcA(window, message, wParam, lParam);
     }
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+        // A picture button shows its focus in its picture, which only a repaint draws.
+        InvalidateRect(window, nullptr, FALSE);
+    }
     if (message != WM_PAINT || picture->bitmap == nullptr) {
         return CallWindowProcA(picture->previousProc, window, message, wParam, lParam);
     }
@@ -101,6 +117,7 @@ LRESULT pictureWindowMessage(PalettePicture* picture, HWND window, UINT message,
     }
     StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, header.biWidth, header.biHeight,
                   picture->bits, picture->bitmap, DIB_RGB_COLORS, SRCCOPY);
+    drawFocusIfShown(window, dc, client);
     EndPaint(window, &paint);
     return 1;
 }

@@ -336,6 +336,7 @@ void Launcher::onNoticeInit(HWND dialog) {
     char text[kNoticeTextCapacity];
     std::snprintf(text, sizeof text, "%s %s", translate(TEXT_NOTICE_1), translate(TEXT_NOTICE_2));
     SetDlgItemTextA(dialog, IDC_NOTICE_TEXT, text);
+    focusItem(dialog, IDOK);
 }
 
 void Launcher::onNoticeCommand(HWND dialog, int command) {

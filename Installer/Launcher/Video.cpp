@@ -261,6 +261,7 @@ void Video::initDialog(HWND dialog) {
     setDialogTexts(dialog, TEXT_VIDEO_TITLE, kVideoTexts);
     reset();
     buildList(GetDlgItem(dialog, IDC_VIDEO_CARD));
+    focusItem(dialog, IDOK);
 }
 
 void Video::closeDialog() {

@@ -1,5 +1,6 @@
 // The launcher as a player meets it: the main window, single instance, leaving, the DirectX gate,
 // playing and uninstalling.
+#include "Keyboard.h"
 #include "Misc.h"
 #include "RegGame.h"
 #include "Scenario.h"
@@ -131,6 +132,7 @@ TEST_F(LauncherScenario, TheDirectXGateComparesVersionNumbers) {
             EXPECT_EQ(title, text(TEXT_NOTICE_TITLE)) << (c.version ? c.version : "no version");
             EXPECT_EQ(driver::controlText(window, IDC_NOTICE_TEXT),
                       text(TEXT_NOTICE_1) + " " + text(TEXT_NOTICE_2));
+            EXPECT_EQ(keyboard::focusOf(window), GetDlgItem(window, IDOK)) << "not on its OK";
             if (c.version == nullptr) {
                 screenshot(window, "notice");
             }
@@ -262,7 +264,15 @@ TEST_F(LauncherScenario, WithoutTheTextTableTheCancelledCdPromptEndsTheLauncher)
     HWND prompt = driver::waitForWindow(launcher.id(), driver::kDialogClass, nullptr);
     ASSERT_NE(prompt, nullptr) << "no window at all";
     EXPECT_EQ(driver::windowText(prompt), "SL: Farreach CD-ROM #1");
-    driver::clickControl(prompt, IDCANCEL);
+    // From the keyboard: the focus starts on OK, shown on its picture; Escape cancels.
+    ASSERT_TRUE(keyboard::waitForForeground(prompt)) << driver::missedEvent();
+    EXPECT_EQ(keyboard::focusOf(prompt), GetDlgItem(prompt, IDOK));
+    keyboard::press(VK_TAB);
+    ASSERT_TRUE(
+        driver::waitUntil([&] { return keyboard::focusOf(prompt) == GetDlgItem(prompt, IDCANCEL); },
+                          "Tab to Cancel"));
+    screenshot(prompt, "focus-on-cancel");
+    keyboard::press(VK_ESCAPE);
     EXPECT_EQ(launcher.waitForExit(), 0u) << "the launcher went on after the prompt";
 }
 
@@ -272,31 +282,12 @@ HWND openVideoCardWindow(const Program& launcher, HWND main) {
     return driver::waitForWindow(launcher.id(), driver::kDialogClass, translate(TEXT_VIDEO_TITLE));
 }
 
-// The control that has the keyboard focus in window's thread.
-HWND focusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
-                                                                              : nullptr;
-}
-
-// A key pressed and let go on the keyboard of the session, into its foreground window.
-void pressKey(WORD key) {
-    INPUT strokes[2] = {};
-    for (INPUT& stroke : strokes) {
-        stroke.type = INPUT_KEYBOARD;
-        stroke.ki.wVk = key;
-    }
-    strokes[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, strokes, sizeof(INPUT));
-}
-
 // Enter from the keyboard, on whatever has the focus in window, which the player brings to the
 // front first.
 void pressEnter(HWND window) {
     SetForegroundWindow(window);
     driver::waitForIdle(window);
-    pressKey(VK_RETURN);
+    keyboard::press(VK_RETURN);
 }
 
 // A player who never touches the mouse, with real key presses: the focus starts on Install or
@@ -307,14 +298,14 @@ TEST_F(LauncherScenario, EnterPressesInstallOrPlayWhereTheFocusStartsAndReturns)
         HWND window = startWithMainWindow(launcher);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(driver::waitForIdle(window));
-        EXPECT_EQ(focusOf(window), GetDlgItem(window, IDC_INSTALL_PLAY));
+        EXPECT_EQ(keyboard::focusOf(window), GetDlgItem(window, IDC_INSTALL_PLAY));
         pressEnter(window);
         HWND installGame = driver::waitForWindow(launcher.id(), driver::kDialogClass,
                                                  text(TEXT_INSTALL_GAME_TITLE).c_str());
         ASSERT_NE(installGame, nullptr) << "Enter did not press Install";
         ASSERT_TRUE(driver::waitForIdle(installGame));
-        EXPECT_EQ(focusOf(installGame), GetDlgItem(installGame, IDC_INSTALL));
-        pressKey(VK_ESCAPE);
+        EXPECT_EQ(keyboard::focusOf(installGame), GetDlgItem(installGame, IDC_INSTALL));
+        keyboard::press(VK_ESCAPE);
         driver::MessageBoxSeen notStarted;
         EXPECT_TRUE(driver::answerMessageBox(
             launcher.id(), text(TEXT_INSTALL_NOT_STARTED_CAPTION).c_str(), IDOK, notStarted));
@@ -330,7 +321,7 @@ TEST_F(LauncherScenario, EnterPressesInstallOrPlayWhereTheFocusStartsAndReturns)
     driver::clickControl(video, IDCANCEL);
     ASSERT_TRUE(driver::waitForWindowGone(video));
     ASSERT_TRUE(driver::waitForIdle(window));
-    EXPECT_EQ(focusOf(window), GetDlgItem(window, IDC_INSTALL_PLAY));
+    EXPECT_EQ(keyboard::focusOf(window), GetDlgItem(window, IDC_INSTALL_PLAY));
     EXPECT_EQ(LOWORD(SendMessageA(window, DM_GETDEFID, 0, 0)), IDC_INSTALL_PLAY);
     pressEnter(window);
     HWND game = gameWindowOf();
