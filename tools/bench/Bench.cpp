@@ -2,6 +2,10 @@
 //   time FOLDER COMMAND...     seconds a command takes from its start to its end
 //   window FOLDER COMMAND...   seconds until a command shows its first window, then closes it
 //   install SCRIPT FROM TO     the install's copy pass: the script loaded and copied with progress
+//   player-install PRODUCT FOLDER   the launcher's install into FOLDER, from the Install click to
+//                                   the launcher's end, its dialogs answered as the player does
+//   player-uninstall FOLDER    the uninstaller of FOLDER, from the Yes of its confirmation until
+//                              it and its temporary copy have ended
 //   plain LIST FROM TO         CopyFileA for each path of the list, each new folder made once
 //   throughput MB...           the IFF reader and the script scanner on in-memory data
 #include "CfgParsr.h"
@@ -9,7 +13,10 @@
 #include "MemTrack.h"
 #include "PB.h"
 #include "RegGame.h"
+#include "TextIds.h"
 #include "Translate.h"
+#include "WindowDriver.h"
+#include "resource.h"
 
 #include <windows.h>
 
@@ -150,10 +157,6 @@ HWND openMainWindow() {
 // measured, the progress window, and the copy (sources kept, as from a CD). Prints how long
 // that took: the texts are loaded and the main window is open before, as in the launcher.
 int installCopy(const char* script, const char* source, const char* target) {
-    if (!loadTranslations()) {
-        std::fprintf(stderr, "bench: no install.iff in the working folder\n");
-        return 2;
-    }
     std::strcpy(RegGame::sourcePath(), source);
     HWND mainWindow = openMainWindow();
     const LARGE_INTEGER start = now();
@@ -167,8 +170,164 @@ int installCopy(const char* script, const char* source, const char* target) {
     std::printf("%.4f\n", secondsSince(start));
     DestroyWindow(mainWindow);
     parser.clear();
-    freeTranslations();
     return copied ? 0 : 1;
+}
+
+// Runs work with the texts of install.iff in the working folder: the progress window shows them
+// and the product's windows are found by them.
+template <class Work> int withTexts(Work work) {
+    if (!loadTranslations()) {
+        std::fprintf(stderr, "bench: no install.iff in the working folder\n");
+        return 2;
+    }
+    const int result = work();
+    freeTranslations();
+    return result;
+}
+
+// A program of the product started as the player starts it, ended if the bench gives up on it.
+struct PlayerProgram {
+    PROCESS_INFORMATION process{};
+    // A null folder: the bench's own working folder.
+    PlayerProgram(const std::string& path, const char* folder) {
+        std::string command = "\"" + path + "\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder,
+                            &startup, &process)) {
+            std::fprintf(stderr, "bench: cannot start %s (error %lu)\n", path.c_str(),
+                         GetLastError());
+        }
+    }
+    PlayerProgram(const PlayerProgram&) = delete;
+    PlayerProgram& operator=(const PlayerProgram&) = delete;
+    ~PlayerProgram() {
+        if (process.hProcess != nullptr) {
+            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process.hProcess, 99);
+            }
+            closeProcess(process);
+        }
+    }
+    bool started() const { return process.hProcess != nullptr; }
+};
+
+// Says which wait of the driver ran out, and what box the programs show instead.
+int gaveUp(const char* step) {
+    std::fprintf(stderr, "bench: %s: %s\n", step, driver::missedEvent().c_str());
+    if (HWND box = driver::enabledDialog(0)) {
+        std::fprintf(stderr, "bench: a window reads \"%s\": %s\n", driver::storedText(box).c_str(),
+                     driver::storedText(GetDlgItem(box, driver::kMessageBoxTextId)).c_str());
+    }
+    return 1;
+}
+
+// The driver's single look repeated every millisecond: a question the player answers at once
+// adds no polling delay of the driver's to the time it is part of.
+bool answerAtOnce(DWORD processId, const char* caption, int button) {
+    driver::MessageBoxSeen seen;
+    const DWORD start = GetTickCount();
+    while (!driver::readMessageBox(processId, caption, seen, 0)) {
+        if (GetTickCount() - start >= driver::kDefaultWaitMs) {
+            return false;
+        }
+        Sleep(1);
+    }
+    driver::clickControl(seen.window, button);
+    return true;
+}
+
+// Install Game, Change Directory with folder typed and confirmed: what the player does before
+// the Install click. Returns the Install Game dialog, null when a step did not come.
+HWND chooseInstallFolder(DWORD launcherId, const std::string& folder) {
+    HWND main =
+        driver::waitForWindow(launcherId, driver::kDialogClass, translate(TEXT_LAUNCHER_TITLE));
+    if (main == nullptr) {
+        return nullptr;
+    }
+    driver::clickControl(main, IDC_INSTALL_PLAY);
+    HWND installGame =
+        driver::waitForWindow(launcherId, driver::kDialogClass, translate(TEXT_INSTALL_GAME_TITLE));
+    if (installGame == nullptr) {
+        return nullptr;
+    }
+    driver::clickControl(installGame, IDC_CHANGE_DIRECTORY);
+    HWND change = driver::waitForWindow(launcherId, driver::kDialogClass,
+                                        translate(TEXT_CHANGE_DIRECTORY_TITLE));
+    if (change == nullptr) {
+        return nullptr;
+    }
+    driver::setControlText(change, IDC_PATH_EDIT, folder);
+    driver::clickControl(change, IDOK);
+    driver::MessageBoxSeen confirm;
+    if (!driver::answerMessageBox(launcherId, translate(TEXT_PRODUCT_NAME), IDYES, confirm) ||
+        !driver::waitForWindowGone(change)) {
+        return nullptr;
+    }
+    return installGame;
+}
+
+// The install as the player waits for it: from the Install click, through the new-folder
+// question answered at once, to the launcher's end once its work is done.
+int playerInstall(const std::string& product, const std::string& folder) {
+    PlayerProgram launcher(product + "setup.exe", product.c_str());
+    if (!launcher.started()) {
+        return 2;
+    }
+    const DWORD launcherId = launcher.process.dwProcessId;
+    HWND installGame = chooseInstallFolder(launcherId, folder);
+    if (installGame == nullptr) {
+        return gaveUp("the install dialogs");
+    }
+    const LARGE_INTEGER start = now();
+    driver::clickControl(installGame, IDC_INSTALL);
+    if (!answerAtOnce(launcherId, translate(TEXT_PRODUCT_NAME), IDYES)) {
+        return gaveUp("the new folder's question");
+    }
+    if (WaitForSingleObject(launcher.process.hProcess, driver::kDefaultWaitMs) != WAIT_OBJECT_0) {
+        return gaveUp("the launcher's end");
+    }
+    const double seconds = secondsSince(start);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(launcher.process.hProcess, &exitCode);
+    std::printf("%.4f\n", seconds);
+    return exitCode == 0 ? 0 : 1;
+}
+
+// The uninstall as the player waits for it: from the Yes of the confirmation, which the
+// temporary copy asks, until the uninstaller and that copy have both ended: the copy removes the
+// folder before it ends.
+int playerUninstall(const std::string& folder) {
+    // Started from elsewhere, as from the program group: a working folder inside the
+    // installation would keep it from being removed.
+    PlayerProgram uninstaller(folder + "\\uninstal.exe", nullptr);
+    if (!uninstaller.started()) {
+        return 2;
+    }
+    driver::MessageBoxSeen confirm;
+    if (!driver::readMessageBox(0, translate(TEXT_UNINSTALL_CONFIRM_CAPTION), confirm)) {
+        return gaveUp("the confirmation");
+    }
+    DWORD copyId = 0;
+    GetWindowThreadProcessId(confirm.window, &copyId);
+    const HANDLE copy = OpenProcess(SYNCHRONIZE, FALSE, copyId);
+    if (copy == nullptr) {
+        std::fprintf(stderr, "bench: cannot open the temporary copy (error %lu)\n", GetLastError());
+        return 2;
+    }
+    const HANDLE both[] = {uninstaller.process.hProcess, copy};
+    const LARGE_INTEGER start = now();
+    driver::clickControl(confirm.window, IDYES);
+    const DWORD waited = WaitForMultipleObjects(2, both, TRUE, driver::kDefaultWaitMs);
+    const double seconds = secondsSince(start);
+    CloseHandle(copy);
+    if (waited == WAIT_TIMEOUT) {
+        return gaveUp("the uninstaller's end");
+    }
+    std::printf("%.4f\n", seconds);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(uninstaller.process.hProcess, &exitCode);
+    return exitCode == 0 ? 0 : 1;
 }
 
 // Creates each folder of path up to its last backslash.
@@ -290,7 +449,13 @@ int main(int argc, char** argv) {
         return mode == "time" ? timeCommand(argv[2], command) : timeFirstWindow(argv[2], command);
     }
     if (mode == "install" && argc == 5) {
-        return installCopy(argv[2], argv[3], argv[4]);
+        return withTexts([&] { return installCopy(argv[2], argv[3], argv[4]); });
+    }
+    if (mode == "player-install" && argc == 4) {
+        return withTexts([&] { return playerInstall(argv[2], argv[3]); });
+    }
+    if (mode == "player-uninstall" && argc == 3) {
+        return withTexts([&] { return playerUninstall(argv[2]); });
     }
     if (mode == "plain" && argc == 5) {
         return plainCopy(argv[2], argv[3], argv[4]);
@@ -299,6 +464,7 @@ int main(int argc, char** argv) {
         return throughput(argc, argv);
     }
     std::fprintf(stderr, "usage: bench time|window FOLDER COMMAND... | install SCRIPT FROM TO |"
+                         " player-install PRODUCT FOLDER | player-uninstall FOLDER |"
                          " plain LIST FROM TO | throughput MB...\n");
     return 2;
 }
