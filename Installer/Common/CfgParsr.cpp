@@ -186,6 +186,58 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
     return copyIntoFolder(source, step, folder);
 }
 
+// The folders that deleteAll goes through. A file's folder is looked at for links once, as
+// its first file comes; each folder goes, with the parents it empties, when the walk leaves it
+// for another, not after every file (each try costs as much as a deletion). Only folders
+// reached without a link are removed, never the kept folder or above it.
+class DeletionWalk {
+public:
+    DeletionWalk(const char* root, const char* keptFolder, std::size_t capacity)
+        : root(root), kept(keptFolder), folder(NEW char[capacity]), shared(NEW char[capacity]) {
+        folder.get()[0] = '\0';
+    }
+
+    // Whether file (below the root) may be deleted: reached without a link.
+    bool enter(const char* file) {
+        const std::size_t length = folderLength(file);
+        char* current = folder.get();
+        if (current[0] != '\0' &&
+            (std::strlen(current) != length || sharedFolderLength(current, file) != length)) {
+            leave(file);
+        }
+        const bool linked =
+            FileTransfer::reachedThroughLink(current[0] != '\0' ? current : root, file);
+        if (!linked && current[0] == '\0') {
+            std::memcpy(current, file, length);
+            current[length] = '\0';
+        }
+        return !linked;
+    }
+
+    // The last folder and the parents it empties, up to the kept folder.
+    void finish() {
+        if (folder.get()[0] != '\0') {
+            FileTransfer::deleteDirectoryPath(folder.get(), kept, false);
+        }
+    }
+
+private:
+    // Removes the folder left and its parents as far as file does not lie in them.
+    void leave(const char* file) {
+        const std::size_t length = sharedFolderLength(folder.get(), file);
+        std::memcpy(shared.get(), file, length);
+        shared.get()[length] = '\0';
+        FileTransfer::deleteDirectoryPath(
+            folder.get(), liesBelow(shared.get(), kept) ? shared.get() : kept, false);
+        folder.get()[0] = '\0';
+    }
+
+    const char* root;
+    const char* kept;
+    const Tracked<char> folder; // with its last backslash; "" until a file is found link-free
+    const Tracked<char> shared;
+};
+
 // Redrawing the progress window costs more than copying a small file, so it shows the file
 // being copied at most this often, and always where the pass ended.
 constexpr DWORD kProgressIntervalMs = 50;
@@ -339,16 +391,18 @@ bool ConfigParser::deleteAll(const char* root, const char* keptFolder, RecordCho
     feed.setRange(0, std::int32_t(totalSize >> shift));
     const std::size_t capacity = std::strlen(root) + kDeleteNameLimit + 1;
     const Tracked<char> path(NEW char[capacity]);
+    DeletionWalk walk(root, keptFolder, capacity);
     std::int64_t deleted = 0;
     bool removed = true;
     for (const ConfigRecord* record = head; record != nullptr; record = record->next) {
         if (choice(record->dstName) && joinInto(path.get(), capacity, root, record->dstName) &&
-            !FileTransfer::reachedThroughLink(root, path.get())) {
+            walk.enter(path.get())) {
             feed.setFileName(record->dstName);
-            removed = FileTransfer::removeFile(path.get(), keptFolder, undeleted) && removed;
+            removed = FileTransfer::removeFile(path.get(), nullptr, undeleted) && removed;
         }
         deleted += record->size;
         feed.setPosition(std::int32_t(deleted >> shift));
     }
+    walk.finish();
     return removed;
 }

@@ -181,13 +181,19 @@ void UndeletedFiles::add(const char* path) {
     ++total;
 }
 
+// Most files go at the first try: only one that stays is looked at, and tried again once made
+// writable when it is read-only.
 bool FileTransfer::removeFile(const char* file, const char* keptFolder, UndeletedFiles& undeleted) {
-    const DWORD attributes = GetFileAttributesA(file);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        SetFileAttributesA(file, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (deleteFile(file, keptFolder, false)) {
+        return true;
     }
-    deleteFile(file, keptFolder, false);
-    if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD attributes = GetFileAttributesA(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        SetFileAttributesA(file, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY)) &&
+        deleteFile(file, keptFolder, false)) {
         return true;
     }
     undeleted.add(file);

@@ -31,7 +31,7 @@ public:
     static bool deleteFile(const char* file, const char* keptFolder, bool report);
     // deleteFile without a message: a file still there afterwards (held open, read-only) is
     // added to undeleted; one that was not there counts as removed. True when it is gone. A
-    // read-only file is made writable first: it is the installation's, to be removed.
+    // read-only file is made writable and tried again: it is the installation's, to be removed.
     static bool removeFile(const char* file, const char* keptFolder, UndeletedFiles& undeleted);
     // Creates each folder of a path ending with a backslash; a trailing file name is no folder.
     static bool createDirectoryPath(const char* folder);

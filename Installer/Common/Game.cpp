@@ -194,6 +194,9 @@ void showSpaceFields(HWND dialog) {
     SetDlgItemTextA(dialog, IDC_AVAILABLE_BYTES, count);
 }
 
+// Posted to Install Game once it is open.
+constexpr UINT kPrepareInstall = WM_APP;
+
 void closeInstallGame(HWND dialog, INT_PTR result) {
     HwndStack::pop();
     EndDialog(dialog, result);
@@ -210,6 +213,14 @@ void onInstallGameInit(HWND dialog) {
     CheckDlgButton(dialog, IDC_DESKTOP_ICON, BST_CHECKED);
     centerWindow(dialog);
     focusItem(dialog, IDC_INSTALL);
+    PostMessageA(dialog, kPrepareInstall, 0, 0);
+}
+
+// What the Install click would wait for, made ready while the player reads the shown dialog.
+void prepareInstall(HWND dialog) {
+    UpdateWindow(dialog);
+    readShellFolders();
+    initCommonControls();
 }
 
 // The drive must be there and the folder one of the game's own, taken in its canonical spelling;
@@ -264,6 +275,9 @@ INT_PTR CALLBACK installGameProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return FALSE;
     case WM_COMMAND:
         onInstallGameCommand(dialog, LOWORD(wParam));
+        return TRUE;
+    case kPrepareInstall:
+        prepareInstall(dialog);
         return TRUE;
     default:
         return FALSE;

@@ -16,6 +16,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -54,12 +55,6 @@ bool withLongNames(const char* normal, char* canonical, std::size_t capacity) {
         }
         cutToParent(start);
     }
-}
-
-bool sameFolder(const char* full, const char* other) {
-    char otherFull[MAX_PATH];
-    return canonicalFolderPath(other, otherFull, sizeof otherFull) &&
-           lstrcmpiA(full, otherFull) == 0;
 }
 
 // CSIDL values take the low byte; the flags the rest. The shell answers only the ones it knows.
@@ -111,38 +106,75 @@ const KNOWNFOLDERID* const kKnownFolders[] = {
     &FOLDERID_AppCaptures,
 };
 
-bool isKnownFolder(const char* full, const KNOWNFOLDERID& id) {
-    PWSTR wide = nullptr;
-    char folder[MAX_PATH];
-    BOOL lossy = FALSE;
-    const bool named = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &wide) == S_OK &&
-                       WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, folder, MAX_PATH,
-                                           nullptr, &lossy) > 0 &&
-                       !lossy;
-    CoTaskMemFree(wide);
-    return named && sameFolder(full, folder);
-}
+// The shell's folders and the temporary one, in their canonical spelling: empty, such a folder
+// passes every other check, and an uninstall would take it away. The shell answers slowly
+// (hundreds of registry reads), and a folder is checked as it is typed and again as the install
+// starts: they are read once.
+class ShellFolders {
+public:
+    bool holds(const char* full) {
+        prepare();
+        for (int i = 0; i < count; ++i) {
+            if (lstrcmpiA(full, folders[i]) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
 
-// The shell's folders and the temporary one: empty, such a folder passes every other check, and
-// an uninstall would take it away.
-bool isShellFolder(const char* full) {
-    for (int csidl = 0; csidl < kCsidlValues; ++csidl) {
+    void prepare() {
+        if (!read) {
+            readAll();
+        }
+    }
+
+private:
+    static constexpr int kCapacity = kCsidlValues + int(std::size(kKnownFolders)) + 1;
+
+    void readAll() {
+        read = true;
+        for (int csidl = 0; csidl < kCsidlValues; ++csidl) {
+            char folder[MAX_PATH];
+            if (SHGetFolderPathA(nullptr, csidl | CSIDL_FLAG_DONT_VERIFY, nullptr,
+                                 SHGFP_TYPE_CURRENT, folder) == S_OK) {
+                add(folder);
+            }
+        }
+        for (const KNOWNFOLDERID* id : kKnownFolders) {
+            addKnownFolder(*id);
+        }
+        char temp[MAX_PATH];
+        const DWORD tempLength = GetTempPathA(MAX_PATH, temp);
+        if (tempLength > 0 && tempLength < MAX_PATH) {
+            add(temp);
+        }
+    }
+
+    void add(const char* folder) {
+        if (count < kCapacity && canonicalFolderPath(folder, folders[count], MAX_PATH)) {
+            ++count;
+        }
+    }
+
+    void addKnownFolder(const KNOWNFOLDERID& id) {
+        PWSTR wide = nullptr;
         char folder[MAX_PATH];
-        if (SHGetFolderPathA(nullptr, csidl | CSIDL_FLAG_DONT_VERIFY, nullptr, SHGFP_TYPE_CURRENT,
-                             folder) == S_OK &&
-            sameFolder(full, folder)) {
-            return true;
+        BOOL lossy = FALSE;
+        if (SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &wide) == S_OK &&
+            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, folder, MAX_PATH, nullptr,
+                                &lossy) > 0 &&
+            !lossy) {
+            add(folder);
         }
+        CoTaskMemFree(wide);
     }
-    for (const KNOWNFOLDERID* id : kKnownFolders) {
-        if (isKnownFolder(full, *id)) {
-            return true;
-        }
-    }
-    char temp[MAX_PATH];
-    const DWORD tempLength = GetTempPathA(MAX_PATH, temp);
-    return tempLength > 0 && tempLength < MAX_PATH && sameFolder(full, temp);
-}
+
+    bool read = false;
+    int count = 0;
+    char folders[kCapacity][MAX_PATH];
+};
+
+ShellFolders shellFolders;
 
 bool isAtOrBelowWindows(const char* full) {
     char windows[MAX_PATH];
@@ -168,7 +200,7 @@ bool isProfileFolder(const char* full) {
 }
 
 bool isAllowedCanonical(const char* full) {
-    return !isDriveRoot(full) && !isAtOrBelowWindows(full) && !isShellFolder(full) &&
+    return !isDriveRoot(full) && !isAtOrBelowWindows(full) && !shellFolders.holds(full) &&
            !isProfileFolder(full);
 }
 
@@ -362,4 +394,8 @@ bool askAboutFolder(TextId question, const char* folder) {
 
 bool isSavedGame(const char* name) {
     return matchesAny(name, kSavedGamePatterns);
+}
+
+void readShellFolders() {
+    shellFolders.prepare();
 }

@@ -32,6 +32,9 @@ bool canonicalFolderPath(const char* path, char* canonical, std::size_t capacity
 // the Windows folder or anything below it, the temporary folder, the users' profiles nor any
 // folder the shell names.
 bool isInstallDirectoryAllowed(const char* path);
+// Reads the shell's folders that isInstallDirectoryAllowed compares with, ahead of the first
+// check, which reads them otherwise (once a process).
+void readShellFolders();
 // isInstallDirectoryAllowed, and the folder, when it is there, holds nothing of the player's:
 // it is empty, holds only files the product's size script installs and what the game writes,
 // or holds an installation of the game. Then its canonical spelling goes to canonical (which

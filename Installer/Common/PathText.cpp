@@ -231,3 +231,13 @@ bool liesBelow(const char* path, const char* folder) {
     }
     return true;
 }
+
+std::size_t sharedFolderLength(const char* a, const char* b) {
+    std::size_t shared = 0;
+    for (std::size_t i = 0; a[i] != '\0' && sameLetter(a[i], b[i]); ++i) {
+        if (a[i] == '\\') {
+            shared = i + 1;
+        }
+    }
+    return shared;
+}

@@ -40,3 +40,7 @@ bool matchesPattern(const char* name, const char* pattern);
 // Whether path names something inside folder (a path ending with a backslash), folder itself
 // excluded, without regard to ASCII case; false for null.
 bool liesBelow(const char* path, const char* folder);
+
+// The length of the longest prefix ending with a backslash that a and b share, without regard
+// to ASCII case: the folder both lie in. 0 when they share none.
+std::size_t sharedFolderLength(const char* a, const char* b);

@@ -209,6 +209,27 @@ TEST(PathText, OnlyPlainRelativeNamesStayInsideTheirFolder) {
     }
 }
 
+TEST(PathText, TheSharedFolderEndsAtABackslashBothHave) {
+    struct Case {
+        const char* a;
+        const char* b;
+        std::size_t shared;
+    };
+    const Case cases[] = {
+        {"C:\\Game\\Maps\\a.dat", "C:\\Game\\Maps\\b.dat", 13},
+        {"C:\\Game\\Maps\\", "c:\\GAME\\maps\\x\\y.dat", 13},
+        {"C:\\Game\\Maps\\", "C:\\Game\\Mapsx\\a.dat", 8},
+        {"C:\\Game\\Maps\\", "C:\\Game\\Map", 8},
+        {"C:\\Game\\", "C:\\Game\\", 8},
+        {"C:\\Game\\", "D:\\Game\\", 0},
+        {"", "C:\\", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sharedFolderLength(c.a, c.b), c.shared) << c.a << " " << c.b;
+        EXPECT_EQ(sharedFolderLength(c.b, c.a), c.shared) << c.b << " " << c.a;
+    }
+}
+
 TEST(PathText, PatternsMatchTheWholeLongName) {
     struct Case {
         const char* name;

@@ -395,19 +395,29 @@ TEST_F(ConfigParserTest, ExactlyTheFreeSpaceIsEnough) {
     EXPECT_FALSE(parser.hasEnoughSpace(target.c_str()));
 }
 
+// The script leaves folders and comes back to them, names files only deep below some, and ends
+// in a nested one: every folder it empties goes, whatever the order; one that holds a file of
+// the player's stays, as does the kept folder.
 TEST_F(ConfigParserTest, DeleteAllRemovesTheFilesAndTheFoldersTheyEmpty) {
-    tree.write("game\\movies\\a.dat");
-    tree.write("game\\b.dat");
-    tree.write("game\\keep.txt");
-    ASSERT_TRUE(
-        parser.load(script("a.dat movies\nb.dat \"\"\nmissing.dat \"\"\n").c_str(), false, true));
+    for (const char* file :
+         {"movies\\a.dat", "b.dat", "keep.txt", "maps\\x\\y\\deep.dat", "maps\\two.dat",
+          "movies\\c.dat", "saves\\s.dat", "saves\\mine.wsg", "last\\z\\end.dat"}) {
+        tree.write(std::string("game\\") + file);
+    }
+    ASSERT_TRUE(parser.load(script("a.dat movies\nb.dat \"\"\ndeep.dat maps\\x\\y\n"
+                                   "two.dat maps\nc.dat movies\ns.dat saves\nmissing.dat \"\"\n"
+                                   "end.dat last\\z\n")
+                                .c_str(),
+                            false, true));
     UndeletedFiles undeleted;
     EXPECT_TRUE(parser.deleteAll(
         game.c_str(), game.c_str(), [](const char*) { return true; }, undeleted, PB::feed()));
     EXPECT_EQ(undeleted.count(), 0) << "a file that was not there is gone";
-    EXPECT_FALSE(tree.exists("game\\movies"));
-    EXPECT_FALSE(tree.exists("game\\b.dat"));
+    for (const char* gone : {"movies", "maps", "last", "b.dat", "saves\\s.dat"}) {
+        EXPECT_FALSE(tree.exists(std::string("game\\") + gone)) << gone;
+    }
     EXPECT_TRUE(tree.exists("game\\keep.txt"));
+    EXPECT_TRUE(tree.exists("game\\saves\\mine.wsg"));
 }
 
 // Files held open without leave to delete them (as a running game holds its archives) stay:
