@@ -8,6 +8,7 @@
 #include "Misc.h"
 #include "PathText.h"
 #include "ProgressFeed.h"
+#include "ReadAhead.h"
 #include "RegGame.h"
 #include "TextIds.h"
 #include "Translate.h"
@@ -112,7 +113,8 @@ bool isKnownFolder(const KnownFolder& folder, const char* file) {
 
 // Copies into the destination's folder, making it only when it is not the one known to exist:
 // a product's files come folder by folder, and each folder is looked at once.
-bool copyIntoFolder(const char* source, CopyStep& step, KnownFolder& folder) {
+bool copyIntoFolder(const char* source, CopyStep& step, KnownFolder& folder,
+                    const FileContents* contents) {
     const char* destination = step.destination;
     const bool known = isKnownFolder(folder, destination);
     if (known) {
@@ -121,7 +123,7 @@ bool copyIntoFolder(const char* source, CopyStep& step, KnownFolder& folder) {
         step.newFoldersFrom = outermostMissingFolder(destination);
         step.destinationExisted = step.newFoldersFrom == 0 && pathExists(destination);
     }
-    if (!FileTransfer::copyFile(source, destination, !known)) {
+    if (!FileTransfer::copyFile(source, destination, !known, contents)) {
         return false;
     }
     if (!known) {
@@ -155,7 +157,7 @@ bool locateSource(const ConfigRecord& record, CopyStep& step) {
 // for a second copy; anything else is copied, and its source deleted once the installation is
 // recorded.
 bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* targetRoot,
-                bool deleteSources, CopyStep& step, KnownFolder& folder) {
+                bool deleteSources, CopyStep& step, KnownFolder& folder, ReadAhead& readAhead) {
     char* source = step.source;
     char* destination = step.destination;
     if (!joinInto(source, kCopyPathCapacity, sourceRoot, record.srcName) ||
@@ -183,7 +185,7 @@ bool copyRecord(const ConfigRecord& record, const char* sourceRoot, const char* 
     }
     // The running launcher is setup.exe on the source: it stays.
     step.deleteSource = deleteSources && std::strcmp(relative, "setup.exe") != 0;
-    return copyIntoFolder(source, step, folder);
+    return copyIntoFolder(source, step, folder, readAhead.take(record, source));
 }
 
 // The folders that deleteAll goes through. A file's folder is looked at for links once, as
@@ -364,10 +366,12 @@ bool ConfigParser::copyAll(const char* sourceRoot, const char* targetRoot, std::
     journal.begin(count);
     KnownFolder folder{};
     ThrottledFeed shown(feed);
+    ReadAhead readAhead(head, sourceRoot);
     const bool copied = forEachInCopyOrder(head, [&](const ConfigRecord& record) {
         shown.beforeRecord(record.dstName, position);
         ++position;
-        return copyRecord(record, sourceRoot, targetRoot, deleteSources, journal.next(), folder);
+        return copyRecord(record, sourceRoot, targetRoot, deleteSources, journal.next(), folder,
+                          readAhead);
     });
     shown.atEnd(position);
     if (copied) {

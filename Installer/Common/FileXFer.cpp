@@ -129,20 +129,89 @@ bool saveShortcut(ComPtr<IShellLinkA>& link, const char* shortcutFile) {
     return converted && SUCCEEDED(file->Save(widePath, TRUE));
 }
 
+// Files are copied a block at a time through memory kept for every copy: an archive takes few
+// calls, and a small file one read.
+constexpr DWORD kCopyBlockBytes = 1u << 20;
+char copyBlock[kCopyBlockBytes];
+
+bool copyBlocks(HANDLE from, HANDLE to) {
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(from, copyBlock, kCopyBlockBytes, &read, nullptr)) {
+            return false;
+        }
+        if (read == 0) {
+            return true;
+        }
+        DWORD written = 0;
+        if (!WriteFile(to, copyBlock, read, &written, nullptr) || written != read) {
+            return false;
+        }
+    }
+}
+
+HANDLE createNew(const char* file) {
+    return CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// A read-only file in the way (left by an earlier copy that kept a CD's attributes) is made
+// writable and replaced.
+HANDLE createForWriting(const char* file) {
+    const HANDLE created = createNew(file);
+    if (created != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED ||
+        !SetFileAttributesA(file, FILE_ATTRIBUTE_NORMAL)) {
+        return created;
+    }
+    return createNew(file);
+}
+
+bool writeContents(HANDLE to, const FileContents& contents) {
+    DWORD written = 0;
+    return contents.size == 0 || (WriteFile(to, contents.bytes, contents.size, &written, nullptr) &&
+                                  written == contents.size);
+}
+
+// The destination made anew with the source's bytes and its time of last writing, from the
+// source or from its contents read before. Unlike CopyFileA it neither looks at the
+// destination first nor takes the source's attributes along: under Wine each look is a round
+// trip to the server, and the files of a CD are read-only, which the installation's must not be.
+bool copyContents(const char* source, const char* destination, const FileContents* contents) {
+    FILETIME written;
+    KernelHandle from;
+    if (contents != nullptr) {
+        written = contents->written;
+    } else {
+        from.reset(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!from || !GetFileTime(from.get(), nullptr, nullptr, &written)) {
+            return false;
+        }
+    }
+    const KernelHandle to(createForWriting(destination));
+    // The time goes last: once it is set, the copy is whole.
+    return to &&
+           (contents != nullptr ? writeContents(to.get(), *contents)
+                                : copyBlocks(from.get(), to.get())) &&
+           SetFileTime(to.get(), nullptr, nullptr, &written);
+}
+
 } // namespace
 
-bool FileTransfer::copyFile(const char* source, const char* destination, bool createFolders) {
+bool FileTransfer::copyFile(const char* source, const char* destination, bool createFolders,
+                            const FileContents* contents) {
     const char* lastBackslash = std::strrchr(destination, '\\');
     if (createFolders && lastBackslash != nullptr) {
         const Tracked<char> folder(
             copyText(destination, std::size_t(lastBackslash - destination) + 1));
         createDirectoryPath(folder.get());
     }
-    if (!CopyFileA(source, destination, FALSE)) {
+    if (!copyContents(source, destination, contents)) {
         messageTextArgs(translate(TEXT_COPY_FAILED_CAPTION), MB_OK | MB_ICONEXCLAMATION,
                         "%s\r\n\r\n(%s)", translate(TEXT_COPY_FAILED), source);
         return false;
     }
+    // Wine keeps the attributes of a file it writes over.
     return makeWritable(destination);
 }
 

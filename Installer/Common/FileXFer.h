@@ -1,5 +1,7 @@
 // FileTransfer: the installer's file-system operations, each failure reported by its own message.
 #pragma once
+#include <windows.h>
+
 #include <cstddef>
 
 // The files a removal could not delete: how many, and the first few names, to tell the player.
@@ -18,11 +20,20 @@ private:
     int total = 0;
 };
 
+// A file's contents read before its copy: its bytes and its time of last writing.
+struct FileContents {
+    char* bytes;
+    DWORD size;
+    FILETIME written;
+};
+
 class FileTransfer {
 public:
-    // Copies over an existing destination and makes the copy writable; createFolders first
-    // makes the destination's folders.
-    static bool copyFile(const char* source, const char* destination, bool createFolders);
+    // Copies over an existing destination; the copy is writable and has the source's time of
+    // last writing. createFolders first makes the destination's folders. With contents, they
+    // are the source's, already read, and the copy is made of them.
+    static bool copyFile(const char* source, const char* destination, bool createFolders,
+                         const FileContents* contents = nullptr);
     // Clears the read-only attribute that files from a CD bring along; a failure is reported.
     static bool makeWritable(const char* file);
     // With keptFolder (a folder path ending with a backslash) the file's folder and the ones

@@ -492,14 +492,16 @@ protected:
     // The player's other way out of an install cut short: its uninstaller, from the install
     // folder, confirmed. While the install is not recorded as finished, files there may be the
     // only copies (archives moved off the source): it gives up nothing and says to run Install.
-    // "" when there is no such uninstaller to start (without its texts beside it, it asks for
-    // the disc before anything else).
+    // "" when there is no such uninstaller to start: without its texts beside it, it asks for
+    // the disc before anything else, and texts cut short mid-copy are unreadable data, which it
+    // reports as such (the same for the uninstaller cut short itself).
     std::string uninstallUnfinished(const std::string& where) {
-        const std::string uninstaller = std::string(kInstallFolder) + "uninstal.exe";
-        if (recordedAsInstalled() || !pathPresent(uninstaller) ||
-            !pathPresent(std::string(kInstallFolder) + "install.iff")) {
+        if (recordedAsInstalled() ||
+            !sameAsProduct(std::string(kInstallFolder) + "uninstal.exe", "uninstal.exe") ||
+            !sameAsProduct(std::string(kInstallFolder) + "install.iff", "install.iff")) {
             return "";
         }
+        const std::string uninstaller = std::string(kInstallFolder) + "uninstal.exe";
         const Contents installed = contentsOf(kInstallFolder);
         const Contents product = contentsOf(productFolder());
         Program program;

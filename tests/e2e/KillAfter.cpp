@@ -71,12 +71,44 @@ decltype(&RegCreateKeyExA) realRegCreateKeyEx;
 decltype(&RegDeleteKeyA) realRegDeleteKey;
 decltype(&RegDeleteTreeA) realRegDeleteTree;
 decltype(&CoUninitialize) realCoUninitialize;
+decltype(&CreateFileA) realCreateFile;
+decltype(&SetFileTime) realSetFileTime;
+
+// The file last opened for writing: the programs write one file at a time, and its handle is
+// all that setting its time names.
+HANDLE writtenHandle = INVALID_HANDLE_VALUE;
+char writtenName[MAX_PATH] = "";
 
 BOOL WINAPI copyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     stopIfCutShort();
     const BOOL done = realCopyFile(from, to, failIfExists);
     if (done) {
         changed("CopyFileA", to);
+    }
+    return done;
+}
+
+// A file made (anew) for writing is a change: a power cut may leave it without its bytes.
+HANDLE WINAPI createFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                         DWORD disposition, DWORD flags, HANDLE templateFile) {
+    stopIfCutShort();
+    const HANDLE file =
+        realCreateFile(name, access, share, security, disposition, flags, templateFile);
+    if (file != INVALID_HANDLE_VALUE && (access & GENERIC_WRITE) != 0) {
+        writtenHandle = file;
+        std::snprintf(writtenName, sizeof writtenName, "%s", name);
+        changed("CreateFileA", name);
+    }
+    return file;
+}
+
+// A copy is whole once its time of last writing is set, as a CopyFileA that returned.
+BOOL WINAPI setFileTime(HANDLE file, const FILETIME* creation, const FILETIME* access,
+                        const FILETIME* write) {
+    stopIfCutShort();
+    const BOOL done = realSetFileTime(file, creation, access, write);
+    if (done) {
+        changed("SetFileTime", file == writtenHandle ? writtenName : "");
     }
     return done;
 }
@@ -175,6 +207,8 @@ void hook(const char* dll, const char* name, Function replacement, Function& rea
 void hookEveryChange() {
     hook("kernel32.dll", "CopyFileA", copyFile, realCopyFile);
     hook("kernel32.dll", "CreateDirectoryA", createDirectory, realCreateDirectory);
+    hook("kernel32.dll", "CreateFileA", createFile, realCreateFile);
+    hook("kernel32.dll", "SetFileTime", setFileTime, realSetFileTime);
     hook("kernel32.dll", "DeleteFileA", deleteFile, realDeleteFile);
     hook("kernel32.dll", "MoveFileExA", moveFileEx, realMoveFileEx);
     hook("kernel32.dll", "RemoveDirectoryA", removeDirectory, realRemoveDirectory);

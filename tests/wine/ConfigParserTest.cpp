@@ -238,6 +238,57 @@ TEST_F(ConfigParserTest, AFailedCopyTakesBackWhatItDidAndKeepsEverySource) {
     EXPECT_TRUE(tree.exists("game\\music.tre"));
 }
 
+// Small files are read ahead of their copy, bigger ones copied in blocks: every file arrives
+// whole with its time of last writing, at the edges of both sizes too, past a record whose file
+// is in place already, a record listed twice, and more small files than are read ahead at once.
+TEST_F(ConfigParserTest, EveryFileArrivesWholeWithItsTimeWhateverItsSize) {
+    struct Sized {
+        const char* name;
+        std::size_t bytes;
+    };
+    const std::size_t kReadAhead = 256 * 1024;
+    const std::size_t kBlock = 1024 * 1024;
+    std::vector<Sized> files = {{"empty.dat", 0},
+                                {"one.dat", 1},
+                                {"below.dat", kReadAhead - 1},
+                                {"edge.dat", kReadAhead},
+                                {"above.dat", kReadAhead + 1},
+                                {"blocks.dat", 2 * kBlock + 3}};
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        names.push_back("small" + std::to_string(i) + ".dat");
+    }
+    for (const std::string& name : names) {
+        files.push_back({name.c_str(), 100 + std::size_t(names.size())});
+    }
+    std::string records = "inplace.dat \"\"\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string content(files[i].bytes, '\0');
+        for (std::size_t b = 0; b < content.size(); ++b) {
+            content[b] = char('a' + (b * 7 + i) % 26);
+        }
+        tree.write(std::string("cd\\") + files[i].name, content);
+        records += std::string(files[i].name) + " data\n";
+    }
+    records += "one.dat data\n";
+    tree.write("game\\inplace.dat", "already here");
+    // Without sizes measured (a source missing would be fatal then), a file's size shows only
+    // as it is read.
+    ASSERT_TRUE(parser.load(script(records).c_str(), false, true));
+    ASSERT_TRUE(parser.copyAll(cd.c_str(), game.c_str(), nullptr, false, PB::feed()));
+    for (const Sized& file : files) {
+        const std::string from = std::string("cd\\") + file.name;
+        const std::string to = std::string("game\\data\\") + file.name;
+        EXPECT_EQ(tree.read(to), tree.read(from)) << file.name;
+        WIN32_FILE_ATTRIBUTE_DATA source{};
+        WIN32_FILE_ATTRIBUTE_DATA copy{};
+        ASSERT_TRUE(GetFileAttributesExA(tree.path(from).c_str(), GetFileExInfoStandard, &source));
+        ASSERT_TRUE(GetFileAttributesExA(tree.path(to).c_str(), GetFileExInfoStandard, &copy));
+        EXPECT_EQ(CompareFileTime(&source.ftLastWriteTime, &copy.ftLastWriteTime), 0) << file.name;
+    }
+    EXPECT_EQ(tree.read("game\\inplace.dat"), "already here");
+}
+
 // Files come folder by folder; each folder is made once, and what a folder held before the
 // pass is told apart from what the pass put there, also where the copy goes back and forth.
 TEST_F(ConfigParserTest, FoldersAreMadeOnceAndAFailedPassKeepsWhatWasThereBefore) {
