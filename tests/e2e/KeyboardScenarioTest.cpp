@@ -30,15 +30,21 @@ protected:
         return keyboard::focusOf(dialog) == GetDlgItem(dialog, item);
     }
 
-    // Install Game, the folder typed in Change Directory and confirmed, Install, the new folder's
-    // question; the desktop icon turned off on the way.
-    void installInto(const std::string& folder) {
-        Program launcher;
-        HWND main = startWithMainWindow(launcher);
+    // The launcher started and in front, with the focus on Install or Play, which Enter presses.
+    void enterOnTheFirstButton(Program& launcher, HWND& main) {
+        main = startWithMainWindow(launcher);
         ASSERT_NE(main, nullptr);
         ASSERT_TRUE(keyboard::waitForForeground(main)) << driver::missedEvent();
         EXPECT_TRUE(focusIsOn(main, IDC_INSTALL_PLAY));
         keyboard::press(VK_RETURN);
+    }
+
+    // Install Game, the folder typed in Change Directory and confirmed, Install, the new folder's
+    // question; the desktop icon turned off on the way.
+    void installInto(const std::string& folder) {
+        Program launcher;
+        HWND main = nullptr;
+        ASSERT_NO_FATAL_FAILURE(enterOnTheFirstButton(launcher, main));
 
         HWND installGame = dialogInFront(launcher, TEXT_INSTALL_GAME_TITLE);
         ASSERT_NE(installGame, nullptr) << "Enter did not press Install";
@@ -78,11 +84,8 @@ protected:
     // and its boxes, each answered with Enter.
     void playThenUninstall() {
         Program launcher;
-        HWND main = startWithMainWindow(launcher);
-        ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(keyboard::waitForForeground(main)) << driver::missedEvent();
-        EXPECT_TRUE(focusIsOn(main, IDC_INSTALL_PLAY));
-        keyboard::press(VK_RETURN);
+        HWND main = nullptr;
+        ASSERT_NO_FATAL_FAILURE(enterOnTheFirstButton(launcher, main));
         HWND game = gameWindowOf();
         ASSERT_NE(game, nullptr) << "Enter did not press Play";
         ASSERT_TRUE(driver::waitForWindowGone(game)) << driver::missedEvent();
