@@ -126,7 +126,7 @@ bool windowsShortcutFolder(const ShortcutFolder& folder, char* destination, std:
 // names none (or names one that does not exist).
 bool shortcutFolder(const ShortcutFolder& folder, char* destination, std::size_t capacity) {
     char shell[MAX_PATH];
-    if (SHGetFolderPathA(nullptr, folder.shellFolder, nullptr, SHGFP_TYPE_CURRENT, shell) != S_OK) {
+    if (shellFolderPath(folder.shellFolder, SHGFP_TYPE_CURRENT, shell) != S_OK) {
         return windowsShortcutFolder(folder, destination, capacity);
     }
     return joinInto(destination, capacity, shell, "") && appendFolder(destination, capacity, "");

@@ -135,8 +135,8 @@ private:
         read = true;
         for (int csidl = 0; csidl < kCsidlValues; ++csidl) {
             char folder[MAX_PATH];
-            if (SHGetFolderPathA(nullptr, csidl | CSIDL_FLAG_DONT_VERIFY, nullptr,
-                                 SHGFP_TYPE_CURRENT, folder) == S_OK) {
+            if (shellFolderPath(csidl | CSIDL_FLAG_DONT_VERIFY, SHGFP_TYPE_CURRENT, folder) ==
+                S_OK) {
                 add(folder);
             }
         }
@@ -160,7 +160,7 @@ private:
         PWSTR wide = nullptr;
         char folder[MAX_PATH];
         BOOL lossy = FALSE;
-        if (SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &wide) == S_OK &&
+        if (shellKnownFolderPath(id, KF_FLAG_DONT_VERIFY, &wide) == S_OK &&
             WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, folder, MAX_PATH, nullptr,
                                 &lossy) > 0 &&
             !lossy) {
@@ -188,7 +188,7 @@ bool isAtOrBelowWindows(const char* full) {
 bool isProfileFolder(const char* full) {
     char profile[MAX_PATH];
     char profiles[MAX_PATH];
-    if (SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile) != S_OK ||
+    if (shellFolderPath(CSIDL_PROFILE, SHGFP_TYPE_CURRENT, profile) != S_OK ||
         !canonicalFolderPath(profile, profiles, sizeof profiles)) {
         return false;
     }

@@ -8,6 +8,9 @@
 #include "TextFormat.h"
 #include "Translate.h"
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -53,6 +56,34 @@ void initCommonControls() {
     if (init != nullptr) {
         reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void*>(init))();
     }
+}
+
+namespace {
+
+// Loaded once, with the first shell call, and kept: the shell's own threads may go on using it.
+template <class Function> Function shellFunction(const char* name) {
+    static const HMODULE shell = LoadLibraryA("shell32.dll");
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(shell != nullptr ? GetProcAddress(shell, name) : nullptr));
+}
+
+} // namespace
+
+HRESULT shellFolderPath(int csidl, DWORD type, char* path) {
+    const auto call = shellFunction<decltype(&SHGetFolderPathA)>("SHGetFolderPathA");
+    return call != nullptr ? call(nullptr, csidl, nullptr, type, path) : E_NOTIMPL;
+}
+
+HRESULT shellKnownFolderPath(const GUID& folder, DWORD flags, wchar_t** path) {
+    const auto call = shellFunction<decltype(&SHGetKnownFolderPath)>("SHGetKnownFolderPath");
+    *path = nullptr;
+    return call != nullptr ? call(folder, flags, nullptr, path) : E_NOTIMPL;
+}
+
+HINSTANCE shellExecute(HWND window, const char* verb, const char* file) {
+    const auto call = shellFunction<decltype(&ShellExecuteA)>("ShellExecuteA");
+    return call != nullptr ? call(window, verb, file, nullptr, nullptr, SW_SHOWNORMAL)
+                           : reinterpret_cast<HINSTANCE>(SE_ERR_DLLNOTFOUND);
 }
 
 const char* const kProgramMutexNames[kProgramMutexCount] = {

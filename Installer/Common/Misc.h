@@ -23,6 +23,15 @@ void centerWindow(HWND window);
 // program: loading it costs the launcher's first window more than all of its own start-up work.
 void initCommonControls();
 
+// The shell's calls the programs make (SHGetFolderPathA with no window or token,
+// SHGetKnownFolderPath with no token, ShellExecuteA with no parameters or folder, shown
+// normally), through shell32.dll loaded at the first of them: as an import it would load, with
+// the libraries it brings, before the first window, though most starts never call the shell.
+// Where the library or the call is missing, they fail as the call fails.
+HRESULT shellFolderPath(int csidl, DWORD type, char* path);
+HRESULT shellKnownFolderPath(const GUID& folder, DWORD flags, wchar_t** path);
+HINSTANCE shellExecute(HWND window, const char* verb, const char* file);
+
 // --- Other programs and the product's single-instance lock ---
 
 constexpr std::int32_t kProgramMutexCount = 7;

@@ -20,8 +20,6 @@
 #include "Win.h"
 #include "resource.h"
 
-#include <shellapi.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -341,7 +339,7 @@ void Launcher::onNoticeInit(HWND dialog) {
 
 void Launcher::onNoticeCommand(HWND dialog, int command) {
     if (command == IDOK) {
-        ShellExecuteA(dialog, "open", kProductWebSite, nullptr, nullptr, SW_SHOWNORMAL);
+        shellExecute(dialog, "open", kProductWebSite);
         EndDialog(dialog, 0);
     } else if (command == IDCANCEL) {
         EndDialog(dialog, 0);
@@ -350,13 +348,13 @@ void Launcher::onNoticeCommand(HWND dialog, int command) {
 
 void Launcher::viewReadme() {
     if (pathExists(kReadmeFile)) {
-        ShellExecuteA(mainWindowHandle, "open", kReadmeFile, nullptr, nullptr, SW_SHOWNORMAL);
+        shellExecute(mainWindowHandle, "open", kReadmeFile);
     }
 }
 
 void Launcher::viewManual() {
     if (pathExists(kManualFile)) {
-        ShellExecuteA(mainWindowHandle, nullptr, kManualFile, nullptr, nullptr, SW_SHOWNORMAL);
+        shellExecute(mainWindowHandle, nullptr, kManualFile);
     } else {
         messageTextArgs(translate(TEXT_NOTICE_TITLE), MB_OK, "%s", translate(TEXT_MANUAL_MISSING));
     }
@@ -378,8 +376,7 @@ void Launcher::calibrateJoystick() {
 }
 
 void Launcher::openGlSetup() {
-    const HINSTANCE result =
-        ShellExecuteA(mainWindowHandle, "open", kOpenGlSetup, nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result = shellExecute(mainWindowHandle, "open", kOpenGlSetup);
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
         messageBox(translate(TEXT_OPENGL_FAILED), translate(TEXT_OPENGL_FAILED_CAPTION),
                    MB_ICONEXCLAMATION);
